@@ -1,0 +1,32 @@
+# The front door. Each target first installs the Debian packages that it lacks.
+
+PACKAGES := g++ cmake ninja-build pkg-config clang-format clang-tidy libgtest-dev libbenchmark-dev \
+            libjpeg62-turbo-dev libjpeg-turbo-progs netpbm iproute2 util-linux
+YARDSTICK := libopencv-imgproc-dev
+
+JOBS ?= $(shell nproc)
+SOURCES = $(shell find vek programs examples bench tests -name '*.h' -o -name '*.cpp')
+
+.PHONY: build test format check-format clean packages
+
+build: packages
+	cmake --preset release
+	cmake --build --preset release
+
+test: build
+	ctest --preset release -j $(JOBS)
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan -j $(JOBS)
+
+format: packages
+	@clang-format -i $(SOURCES)
+
+check-format: packages
+	@clang-format --dry-run --Werror $(SOURCES)
+
+clean:
+	rm -rf build
+
+packages:
+	@cmake/install-packages.sh $(PACKAGES)
