@@ -7,7 +7,7 @@ YARDSTICK := libopencv-imgproc-dev
 JOBS ?= $(shell nproc)
 SOURCES = $(shell find vek programs examples bench tests -name '*.h' -o -name '*.cpp')
 
-.PHONY: build test format check-format clean packages
+.PHONY: build test bench format check-format clean packages
 
 build: packages
 	cmake --preset release
@@ -18,6 +18,11 @@ test: build
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan -j $(JOBS)
+
+bench:
+	@cmake/install-packages.sh $(YARDSTICK)
+	$(MAKE) build
+	build/release/bin/vek-bench $(BENCH_FLAGS)
 
 format: packages
 	@clang-format -i $(SOURCES)

@@ -1,0 +1,23 @@
+// The rows of vek-bench.
+//
+// A time says little on its own, so each row is measured twice in one run, as "<row>/vek" and as
+// "<row>/yardstick", and the program ends with a table of the ratios. For a row that shows growth, the
+// yardstick is the same work at a tenth of the size.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <string>
+
+namespace vek::bench {
+
+using Measure = std::function<void(benchmark::State&)>;
+
+/// Adds a row; meant for a constant at namespace scope. `limit` is the largest ratio that we are content
+/// with. An empty `yardstick` leaves the row without a ratio.
+struct Row {
+    Row(const std::string& name, double limit, const Measure& vek, const Measure& yardstick);
+};
+
+} // namespace vek::bench
