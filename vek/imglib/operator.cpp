@@ -1,0 +1,87 @@
+#include <vek/imglib/operator.h>
+
+namespace vek {
+
+namespace {
+
+template <class Filter>
+Filter* filter_construct(Filter* self)
+{
+    self->outspec = 0;
+    return self;
+}
+
+int reserve_operands(image* holder, uint32_t n)
+{
+    return n <= UINT32_MAX / sizeof(imgarea) ? buf_resize(&holder->scratch, n * sizeof(imgarea)) : -1;
+}
+
+imgarea area_of(const image* img, const lrect* rect)
+{
+    return {&img->rep->dscr, rect};
+}
+
+imgarea* list_operands(image* holder, const imagearea* operands, uint32_t n)
+{
+    auto* areas = reinterpret_cast<imgarea*>(holder->scratch.data);
+    for (uint32_t i = 0; i < n; ++i)
+        areas[i] = area_of(operands[i].img, operands[i].rect);
+    return areas;
+}
+
+/// Gives a filter's destination pixels of its own. A new picture is written as a whole, so its rectangle
+/// goes.
+int prepare_destination(const image* src, const lrect* srcrect, image* dst, const lrect*& dstrect,
+                        imgspec spec)
+{
+    lrect size = area_whole(image_dscr(dst));
+    if (imgdscr_empty(image_dscr(dst))) {
+        size = area_clipped(image_dscr(src), srcrect);
+        dstrect = nullptr;
+    }
+    return image_redef(dst, spec, size.right - size.left, size.bottom - size.top);
+}
+
+} // namespace
+
+VEK_ROOT_CLASS(img1op);
+VEK_ROOT_CLASS(img1mop);
+VEK_ROOT_CLASS(img2op, .construct = adapt<filter_construct<img2op>>);
+VEK_ROOT_CLASS(img2mop, .construct = adapt<filter_construct<img2mop>>);
+
+int image_analyze(const image* img, const lrect* roi, img1op* op)
+{
+    return ops(op).exec(op, image_dscr(img), roi);
+}
+
+int image_manalyze(image* img, const lrect* roi, const imagearea* operands, uint32_t n, img1mop* op)
+{
+    if (reserve_operands(img, n) < 0)
+        return -1;
+    imgarea main = area_of(img, roi);
+    return ops(op).exec(op, &main, list_operands(img, operands, n), n);
+}
+
+int image_filter(const image* src, const lrect* srcrect, image* dst, const lrect* dstrect, img2op* op)
+{
+    if (imgdscr_empty(image_dscr(src)))
+        return 0;
+    if (src->rep == dst->rep || prepare_destination(src, srcrect, dst, dstrect, op->outspec) < 0)
+        return -1;
+    return ops(op).exec(op, image_dscr(src), srcrect, image_dscr(dst), dstrect);
+}
+
+int image_mfilter(image* dst, const lrect* dstrect, const image* src, const lrect* srcrect,
+                  const imagearea* operands, uint32_t n, img2mop* op)
+{
+    if (imgdscr_empty(image_dscr(src)))
+        return 0;
+    if (src->rep == dst->rep || reserve_operands(dst, n) < 0 ||
+        prepare_destination(src, srcrect, dst, dstrect, op->outspec) < 0)
+        return -1;
+    imgarea to = area_of(dst, dstrect);
+    imgarea from = area_of(src, srcrect);
+    return ops(op).exec(op, &to, &from, list_operands(dst, operands, n), n);
+}
+
+} // namespace vek
