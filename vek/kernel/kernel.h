@@ -1,0 +1,55 @@
+// The kernel: a process's only scheduler, and the order of its start and stop.
+//
+// Work that is to run later is an event or a timer (timer.h). Events run in passes, each of which takes only
+// what was queued when it began; sockets and timers get their turn in between. Everything runs on the thread
+// that calls platform_mainloop, and nothing runs once the kernel has stopped.
+#pragma once
+
+#include <vek/kernel/cbrec.h>
+#include <vek/kernel/sysmodule.h>
+#include <vek/kernel/timer.h>
+
+namespace vek {
+
+struct Kernel;
+
+/// The events that can wait at one time. One more is dropped.
+inline constexpr uint32_t kernel_event_capacity = 250;
+
+/// Free for applications; the library does not use it.
+extern uint64_t g_et_info;
+
+/// Starts the platform and queues the start of the modules, whose table must outlive the kernel. Other
+/// processes reach this one by `name`, unless that is empty. Null if the platform fails or a kernel is
+/// running.
+Kernel* kernel_init(const char* name, const sysmodule* begin, const sysmodule* end);
+
+/// Queues the orderly stop: the shutdown callback, the modules in reverse, kernel_term(), the exit callback.
+/// Does nothing until the modules have been started. SIGINT does the same.
+void kernel_shutdown();
+
+/// The orderly stop at once, and without the exit callback. SIGTERM does the same.
+void kernel_abort();
+
+/// Releases the kernel and the platform, leaving the modules as they are.
+void kernel_term();
+
+/// Queues a call of `event`'s function with its context and `key`. The record is copied. Does nothing if the
+/// context is null or the kernel is stopped. Any thread may call it.
+void kernel_event_trigger(void* key, const cbrec* event);
+
+/// Cancels every queued event with that key, context and function.
+void kernel_event_kill(void* key, const cbrec* event);
+
+// The application's callbacks, to be attached after kernel_init(). Attaching gives 0, or -1 while another
+// record is attached; the record must stay in place. Detaching brings the default back. The first two are
+// called only if every module has started, and by default print a line. The default exit callback is exit(0).
+
+int kernel_cbstartup_attach(const cbrec* callback);
+void kernel_cbstartup_detach();
+int kernel_cbshutdown_attach(const cbrec* callback);
+void kernel_cbshutdown_detach();
+int kernel_cbexit_attach(const cbrec* callback);
+void kernel_cbexit_detach();
+
+} // namespace vek
