@@ -54,7 +54,6 @@ VEK_WIRE(dword, uint32_t);
 VEK_WIRE(lword, uint64_t);
 VEK_WIRE(double, double);
 VEK_WIRE_ARRAYS(bool, bool32);
-VEK_WIRE_ARRAYS(ptr, void*);
 
 int bool_push(const bool32* value, serport* port)
 {
@@ -82,6 +81,18 @@ int ptr_pull(void** value, serport* port)
     if (value && result >= 0)
         *value = reinterpret_cast<void*>(uintptr_t{token});
     return result;
+}
+
+// As with the other primitives, a null array is an empty one.
+
+int ptr_pushv(void* const* values, uint32_t n, serport* port)
+{
+    return Wire<void*>::pushv(values, values ? n : 0, port);
+}
+
+int ptr_pullv(void** values, uint32_t n, serport* port)
+{
+    return Wire<void*>::pullv(values, values ? n : 0, port);
 }
 
 } // namespace vek
