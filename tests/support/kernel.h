@@ -22,7 +22,12 @@ std::string unique_name(const std::string& stem = "test");
 [[nodiscard]] bool run_until(const std::function<bool()>& condition,
                              std::chrono::milliseconds timeout = patience);
 
-/// Turns the loop until no event is queued: whatever the process can do on its own is then done.
+/// The same, but where there is no kernel it sleeps in place of turning the loop: for waiting on other
+/// processes.
+[[nodiscard]] bool wait_until(const std::function<bool()>& condition,
+                              std::chrono::milliseconds timeout = patience);
+
+/// Turns the loop until it has nothing to deliver: whatever the process can do on its own is then done.
 void run_pending();
 
 /// Turns the loop for that long. Only for showing that something does not happen.

@@ -35,6 +35,9 @@ struct ChildMain {
     const char* name;
 };
 
+/// For main(): if the command line asks for a ChildMain, runs it and gives its exit status.
+std::optional<int> run_as_child(const Arguments& command);
+
 /// In a child: the next line of standard input, or nothing at its end. Turns the kernel's loop while it
 /// waits, and gives nothing if the kernel stops.
 std::optional<std::string> read_input_line();
@@ -90,11 +93,11 @@ public:
     int wait(std::chrono::milliseconds timeout = patience);
 
 private:
-    std::optional<std::string> take_line();
+    void receive() const;
 
     pid_t pid_ = -1;
     int input_ = -1;
-    int output_ = -1;
+    int output_ = -1; ///< a file in memory, so that the child never waits for us to read
     size_t lines_read_to_ = 0;
     mutable std::string received_;
     int status_ = still_running;

@@ -2,7 +2,7 @@
 //
 // An id that arrives is only a claim. It is looked up with the kind that the reader expects and, where that
 // matters, the holder that it must have come from; anything else finds nothing. Ids count upwards, so a
-// revoked one comes back only after some two thousand million others. Every operation takes constant time.
+// revoked one comes back only after a thousand million others or so. Every operation takes constant time.
 //
 //     constinit const HandleKind<lamp> lamp_handle{"lamp"};                  // once, in a source file
 //     self->handle = handle_issue(lamp_handle, self, connection);

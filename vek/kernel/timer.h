@@ -16,7 +16,7 @@ struct tmr : lnode {
     uint32_t period; ///< milliseconds, below 2^31; set by the owner before arming
     uint32_t due;
     TimerState state;
-    uint16_t epoch; ///< the run of the kernel in which it was armed
+    uint32_t epoch; ///< the run of the kernel in which it was armed
     void* context;
     void (*function)(void* context, tmr* timer); ///< may be null
 };

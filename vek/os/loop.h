@@ -12,10 +12,12 @@ namespace vek {
 
 inline constexpr int loop_forever = -1;
 
-/// One turn, which sleeps for at most `timeout_ms`. 0, or -1 when there is no window to deliver to.
+/// One turn, which sleeps for at most `timeout_ms`, having flushed standard output. 1 if it delivered
+/// something, 0 if not, and -1 when there is no window to deliver to.
 int loop_turn(int timeout_ms);
 
-/// Turns the loop for as long as `running` is true and there is a window.
+/// Turns the loop for as long as `running` is true and there is a window. Wake-ups that follow within some
+/// microseconds of a look at the descriptors are delivered without another.
 void loop_run(const bool& running);
 
 // Descriptors. Each belongs to one window: the one that last asked about it.
@@ -49,7 +51,8 @@ void loop_disarm_timer();
 
 // For msgwnd_init() and msgwnd_term().
 
-int loop_add_window(msgwnd* window);
-void loop_remove_window(msgwnd* window);
+int loop_open();
+void loop_close();
+void loop_forget_window(const msgwnd* window);
 
 } // namespace vek
