@@ -7,6 +7,8 @@
 #include <vek/broker/srbmsg.h>
 #include <vek/objects/value.h>
 
+#include <array>
+
 namespace vek {
 
 /// Followed in its block by `size` bytes.
@@ -42,13 +44,19 @@ void srbmsgcont_copy(srbmsgcont* self, const srbmsgcont* source);
 /// -1, with nothing changed, when memory runs out.
 int srbmsgcont_dresize(srbmsgcont* self, uint32_t size);
 
-/// Makes room for the next piece of data that is `claimed` bytes long in all, and gives that room: empty once
-/// the data is complete, and with a null pointer when memory runs out. The block at most doubles, so a claim
-/// costs memory only as its bytes arrive. The container must start without data.
-bufseg srbmsgcont_dextend(srbmsgcont* self, uint32_t claimed);
+/// Makes `room` for the next piece of data that is `claimed` bytes long in all, keeping the earlier pieces.
+/// The block at most doubles, so a claim costs memory only as its bytes arrive. The container must have
+/// started without data, and still hold less than the claim. 0, or -1 when memory runs out.
+int srbmsgcont_dextend(srbmsgcont* self, uint32_t claimed, bufseg* room);
 
 /// The size of the descriptor, head included. 0 for an empty container.
 uint32_t srbmsgcont_dscrsize(const srbmsgcont* self);
+
+/// The message as it is sent: its descriptor and its data, which may be empty.
+inline std::array<bufseg, 2> srbmsgcont_segments(const srbmsgcont* self)
+{
+    return {srbmsg_segment(&self->dscr), segment(self->data->bytes(), self->data->size)};
+}
 
 /// Prints the line of a marked message, unless that line needs the names.
 void srbmsgcont_trace(const srbmsgcont* self);
