@@ -29,7 +29,8 @@ void talker_say(talker* self)
 }
 
 VEK_CLASS(talker, objct, .construct = adapt<talker_construct>, .destruct = adapt<talker_say<'~'>>);
-constinit const objct_ops vspec_talker = objct_table(class_talker, adapt<talker_say<'+'>>, adapt<talker_say<'-'>>);
+constinit const objct_ops vspec_talker =
+    objct_table(class_talker, adapt<talker_say<'+'>>, adapt<talker_say<'-'>>);
 
 talker storage[4];
 const sysmodule modules[] = {{"a", &class_talker, &storage[0], "a"},
@@ -161,7 +162,8 @@ TEST(Platform, TakesAnotherUserInterfaceWholeOrNotAtAll)
     } cases[] = {
         {built("tests/kernel/fixtures/vek-talking.so"),
          "module init\nmodule loop\n" + started + stopped + "module term\n"},
-        {incomplete, "platform_setuif(): " + incomplete + " has no symbol 'apprcv_term'\n" + started + stopped},
+        {incomplete,
+         "platform_setuif(): " + incomplete + " has no symbol 'apprcv_term'\n" + started + stopped},
         {"vek-absent.so", "platform_setuif(): unable to open 'vek-absent.so'\n" + started + stopped},
     };
     for (const auto& [file, output] : cases) {

@@ -15,7 +15,10 @@ namespace {
 
 /// A function that can be queued as an event or armed as a timer.
 struct Job {
-    explicit Job(std::function<void()> work) : work(std::move(work)) { tmr_init(&timer, this, adapt<&Job::run>); }
+    explicit Job(std::function<void()> work) : work(std::move(work))
+    {
+        tmr_init(&timer, this, adapt<&Job::run>);
+    }
     ~Job() { tmr_term(&timer); }
 
     void run() { work(); }
@@ -35,7 +38,8 @@ struct Job {
 class Scheduling : public testing::Test {
 protected:
     /// A job that notes its name, and then does `more`.
-    Job& job(char name, std::function<void()> more = [] {})
+    Job& job(
+        char name, std::function<void()> more = [] {})
     {
         return jobs.emplace_back([=, this] {
             log += name;
@@ -142,7 +146,8 @@ TEST_F(Timers, RunByDueTimeAndThenByArmingAcrossTheWrap)
             expected.push_back(&chosen);
         }
     }
-    std::ranges::stable_sort(expected, {}, [](const Job* job) { return static_cast<int32_t>(job->timer.due); });
+    std::ranges::stable_sort(expected, {},
+                             [](const Job* job) { return static_cast<int32_t>(job->timer.due); });
 
     ASSERT_TRUE(run_until([&] { return ran.size() >= expected.size(); }));
     EXPECT_EQ(ran, expected);
