@@ -63,10 +63,13 @@ TEST(Handles, SurviveATableThatCannotGrow)
 {
     int object;
     Handle first = handle_issue(apple, &object);
-    with_scarce_heap(0, [&] {
-        while (handle_issue(pear, &object)) {
-        }
+    const bool refused = with_scarce_heap(0, [&] {
+        for (int i = 0; i < 1'000'000; ++i)
+            if (!handle_issue(pear, &object))
+                return true;
+        return false;
     });
+    EXPECT_TRUE(refused);
     EXPECT_EQ(handle_find(apple, first), &object);
     EXPECT_NE(handle_issue(pear, &object), 0U);
 }
