@@ -2,6 +2,7 @@
 #pragma once
 
 #include <vek/imglib/operator.h>
+#include <vek/imglib/products.h>
 #include <vek/imglib/simd.h>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,18 @@ public:
 
 private:
     std::mt19937 engine_;
+};
+
+/// While it lives, the image library's products are registered.
+class ImageProducts {
+public:
+    ImageProducts() { EXPECT_TRUE(construct(&class_prodtbl, &table_, imglib_products)); }
+    ~ImageProducts() { destruct(&table_); }
+    ImageProducts(const ImageProducts&) = delete;
+    ImageProducts& operator=(const ImageProducts&) = delete;
+
+private:
+    prodtbl table_;
 };
 
 Image blank(imgspec spec, int width, int height);
