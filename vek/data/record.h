@@ -16,6 +16,11 @@ int rcrddscrrep_rcrd_equal(const rcrddscrrep* rep, const void* a, const void* b)
 int rcrddscrrep_rcrd_push(const rcrddscrrep* rep, const void* record, serport* port);
 int rcrddscrrep_rcrd_pull(const rcrddscrrep* rep, void* record, serport* port);
 
+/// Pushes `count` records with their fields in the order of `order`, a descriptor equal to `rep`. Whatever
+/// lies in memory as it travels goes as one segment.
+int rcrddscrrep_rcrd_pushv(const rcrddscrrep* rep, const rcrddscrrep* order, const void* records,
+                           uint32_t count, serport* port);
+
 /// A field by its index, through a container.
 int rcrddscrrep_rcrd_cget(const rcrddscrrep* rep, const void* record, uint32_t index, datacont* container);
 int rcrddscrrep_rcrd_cset(const rcrddscrrep* rep, void* record, uint32_t index, datacont* container);

@@ -208,13 +208,10 @@ private:
         return 0;
     }
 
-    /// Leaves room to spare, so that filling an array element by element takes linear time.
     static int grow(Array* self, uint32_t added)
     {
         const uint64_t count = uint64_t{self->size()} + added;
-        if (count > UINT32_MAX)
-            return -1;
-        return make_private(self, count, std::min<uint64_t>(count + self->size() / 2, UINT32_MAX));
+        return count > UINT32_MAX ? -1 : make_private(self, count, room_to_grow(count));
     }
 
     static Set set_of(const Array& array)

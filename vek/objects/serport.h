@@ -9,6 +9,7 @@
 #include <vek/objects/bstack.h>
 #include <vek/objects/class.h>
 
+#include <algorithm>
 #include <concepts>
 
 namespace vek {
@@ -46,6 +47,14 @@ public:
     Nesting& operator=(const Nesting&) = delete;
     explicit operator bool() const;
 };
+
+/// How many of `claimed` items to have room for, now that `arrived` of them have been read. Every level of a
+/// nested value could lay claim to the same remaining bytes, so room is made only as the items arrive.
+constexpr uint32_t room_for_arrivals(uint32_t arrived, uint32_t claimed)
+{
+    constexpr uint32_t first_room = 8;
+    return std::min<uint64_t>(claimed, 2 * uint64_t{arrived} + first_room);
+}
 
 /// The wire form of T: `push`, `pull`, their array forms `pushv` and `pullv`, and `least_size`, the fewest
 /// bytes that one value takes. Each type that can travel specialises it, mostly by one of the bases below.

@@ -5,9 +5,16 @@
 // initialised, and those past the count are empty.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace vek {
+
+/// A capacity with room to spare, so that filling an array element by element takes linear time.
+constexpr uint32_t room_to_grow(uint32_t count)
+{
+    return count + std::min(count / 2, UINT32_MAX - count);
+}
 
 /// Followed in its block by `capacity` elements.
 template <class T>
