@@ -8,6 +8,9 @@
 
 namespace vek {
 
+/// How long a server bears with a client that has stopped in the middle of a request or a reply.
+inline constexpr uint32_t ipc_patience_ms = 2000;
+
 struct ipcbuf {
     static constexpr uint32_t capacity = 0x10000;
 
@@ -26,7 +29,7 @@ inline std::span<const uint8_t> ipcbuf_contents(const ipcbuf* self)
     return {self->bytes + self->begin, self->bytes + self->end};
 }
 
-/// Adds what one receive brings to a buffer that is not full. Gives what os::receive() gives.
+/// Adds what one receive brings to a buffer that is not full. Gives what socket_receive() gives.
 int64_t ipcbuf_fill(ipcbuf* self, Socket socket);
 
 /// Hands out up to `length` buffered bytes and gives their number. A null `destination` drops them.

@@ -16,6 +16,10 @@ struct ipcrcv {
     Socket socket;
 };
 
+/// A message handler is told of a request with the socket as source, type and `arg1`. It is told of the end of
+/// a connection with the source 0 and this in `arg2`.
+inline constexpr uint32_t ipc_connection_ended = 0xFFFFFFFF;
+
 void ipcrcv_init(ipcrcv* self);
 void ipcrcv_term(ipcrcv* self);
 
@@ -40,8 +44,10 @@ int ipcrcv_read_buf(ipcrcv* self, buf* destination, uint32_t length);
 int ipcrcv_resp(ipcrcv* self, const void* reply, uint32_t length);
 int ipcrcv_respv(ipcrcv* self, const bufseg* segments, uint32_t count);
 
-/// For a request that cannot be understood: sends the empty reply, and has the connection closed, in the
-/// usual way, once the handler has returned.
+/// Has the connection closed, in the usual way, once the handler has returned.
+void ipcrcv_hang_up(ipcrcv* self);
+
+/// For a request that cannot be understood: sends the empty reply and hangs up.
 void ipcrcv_refuse(ipcrcv* self);
 
 // Whole transfers on a blocking socket, or on the connection that is being served.

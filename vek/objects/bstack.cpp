@@ -5,6 +5,14 @@
 
 namespace vek {
 
+uint64_t segments_size(std::span<const bufseg> segments)
+{
+    uint64_t size = 0;
+    for (const bufseg& each : segments)
+        size += each.pointer ? each.length : 0;
+    return size;
+}
+
 void bstack_init(bstack* self)
 {
     *self = {};

@@ -21,6 +21,9 @@ inline bufseg segment(const void* pointer, uint32_t length)
     return {pointer ? length : 0, const_cast<void*>(pointer)};
 }
 
+/// The bytes in all the segments. One without a pointer counts as empty.
+uint64_t segments_size(std::span<const bufseg> segments);
+
 struct bstack {
     bufseg* base;
     bufseg* end;

@@ -5,6 +5,7 @@
 // `cbMeasure` is therefore given only complete messages, and no client can keep the server waiting.
 #pragma once
 
+#include <vek/kernel/handle.h>
 #include <vek/kernel/ipcman.h>
 #include <vek/kernel/ipcrcv.h>
 #include <vek/kernel/netstck.h>
@@ -43,7 +44,7 @@ struct msgchn : objct {
     netstck pending; ///< what is left of the waiting message, behind its total
     netstck chunk;   ///< the part of it that is being sent
     uint32_t total;  ///< the waiting message's size plus these four bytes; 0 when none waits
-    uint32_t handle;
+    Handle handle;
     ipcrcv connection;
     const msgchn_owner* owner; ///< set and cleared by the owner
     msgsvr* server;
@@ -51,6 +52,9 @@ struct msgchn : objct {
 
 VEK_DECLARE_CLASS(msgchn, objct_ops);
 VEK_DECLARE_PRODUCT(msgchn);
+
+/// The channel with that handle, or null unless it was opened on that connection.
+msgchn* msgchn_find(Handle handle, Socket socket);
 
 /// Ties the channel to its server and its client. Gives 0.
 int msgchn_config(msgchn* self, msgsvr* server, Socket socket, const sigpulse* pulse);

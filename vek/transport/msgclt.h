@@ -7,7 +7,6 @@
 
 #include <vek/kernel/ipcman.h>
 #include <vek/kernel/ipcsnd.h>
-#include <vek/kernel/netstck.h>
 #include <vek/kernel/rcvhnd.h>
 
 namespace vek {
@@ -23,7 +22,6 @@ struct msgclt {
     uint32_t handle; ///< of the channel; 0 while none is open
     void* context;
     Receive receive;
-    netstck request;
 
     uint8_t* chunk;
     uint32_t chunk_end;
