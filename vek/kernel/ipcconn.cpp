@@ -59,7 +59,8 @@ void IpcConnection::open(msgwnd* window, Socket socket)
         connections.resize(std::max<size_t>(connections.size(), socket + 1));
         new IpcConnection(window, socket);
     };
-    if (socket_set_nonblocking(socket) < 0 || loop_watch_input(window, socket) < 0 || catch_no_memory(create) < 0)
+    if (socket_set_nonblocking(socket) < 0 || loop_watch_input(window, socket) < 0 ||
+        catch_no_memory(create) < 0)
         socket_close(&socket);
 }
 

@@ -1,9 +1,10 @@
 // A local connection that this process has accepted. Private to the inter-process manager and to ipcrcv.
 //
 // Its socket never blocks. Bytes are gathered as they arrive, and the message handler is called whenever what
-// it last asked for is there. Requests that fit are gathered in the read-ahead buffer, so that the common case
-// allocates nothing; the data of a larger one goes to a buffer of its own, which grows with what has arrived.
-// While a reply is held up no request is read, so a client that does not listen cannot make memory grow.
+// it last asked for is there. Requests that fit are gathered in the read-ahead buffer, so that the common
+// case allocates nothing; the data of a larger one goes to a buffer of its own, which grows with what has
+// arrived. While a reply is held up no request is read, so a client that does not listen cannot make memory
+// grow.
 #pragma once
 
 #include <vek/kernel/ipcbuf.h>

@@ -70,7 +70,8 @@ bool open_on_loopback(Socket* socket, SocketType type)
     inetaddr address;
     inetaddr_set(&address, inetaddr_loopback, 0);
     *socket = socket_open(type);
-    return *socket != no_socket && socket_set_nonblocking(*socket) == 0 && socket_bind(*socket, &address) == 0;
+    return *socket != no_socket && socket_set_nonblocking(*socket) == 0 &&
+           socket_bind(*socket, &address) == 0;
 }
 
 bool watch(Socket socket)

@@ -31,7 +31,9 @@ int ipcman_make_sigpulse(sigpulse* pulse, uint32_t id, uint16_t arg);
 /// Sends a pulse. The number of bytes sent, or -1.
 int ipcman_trigger_sigpulse(const sigpulse* pulse);
 
-/// Pulses are received in batches, and this numbers the one being delivered; 0 outside. All pulses of a batch were sent before the first was delivered, so a handler that does all waiting work at once may skip the others.
+/// Pulses are received in batches, and this numbers the one being delivered; 0 outside. All pulses of a batch
+/// were sent before the first was delivered, so a handler that does all waiting work at once may skip the
+/// others.
 uint64_t ipcman_pulse_batch();
 
 } // namespace vek

@@ -18,7 +18,8 @@ int read_all(Socket socket, void* destination, uint32_t length)
     if (IpcConnection* connection = IpcConnection::find(socket))
         return connection->read(destination, length);
     for (uint32_t done = 0; done < length;) {
-        const int64_t received = socket_receive(socket, static_cast<char*>(destination) + done, length - done);
+        const int64_t received =
+            socket_receive(socket, static_cast<char*>(destination) + done, length - done);
         if (received <= 0)
             return -1;
         done += received;

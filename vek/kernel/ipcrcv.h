@@ -16,8 +16,8 @@ struct ipcrcv {
     Socket socket;
 };
 
-/// A message handler is told of a request with the socket as source, type and `arg1`. It is told of the end of
-/// a connection with the source 0 and this in `arg2`.
+/// A message handler is told of a request with the socket as source, type and `arg1`. It is told of the end
+/// of a connection with the source 0 and this in `arg2`.
 inline constexpr uint32_t ipc_connection_ended = 0xFFFFFFFF;
 
 void ipcrcv_init(ipcrcv* self);

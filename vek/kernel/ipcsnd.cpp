@@ -57,7 +57,8 @@ int ipcsnd_sendv(ipcsnd* self, const bufseg* request, uint32_t count, const bufs
     return std::cmp_less(length, segments_size({reply, reply_count})) ? -1 : 0;
 }
 
-int64_t ipcsnd_exchange(ipcsnd* self, bufseg head, std::span<const bufseg> body, std::span<const bufseg> reply)
+int64_t ipcsnd_exchange(ipcsnd* self, bufseg head, std::span<const bufseg> body,
+                        std::span<const bufseg> reply)
 {
     const auto read = [self](void* destination, uint32_t length) {
         return ipcbuf_read(&self->input, self->socket, destination, length) == 0;

@@ -17,7 +17,8 @@ void ipcsnd_init(ipcsnd* self);
 void ipcsnd_term(ipcsnd* self);
 
 /// Connects to the process of that name and gives the socket, or -1. A process cannot reach itself, since it
-/// would wait for its own answer. If the connection is open already it stays, and the result is 0 for the same name and -1 for another.
+/// would wait for its own answer. If the connection is open already it stays, and the result is 0 for the
+/// same name and -1 for another.
 int ipcsnd_open(ipcsnd* self, const char* name);
 void ipcsnd_close(ipcsnd* self);
 
@@ -31,6 +32,7 @@ int ipcsnd_sendv(ipcsnd* self, const bufseg* request, uint32_t count, const bufs
 
 /// Sends `head` and `body` as one request and fills the reply segments as far as the reply goes. Gives the
 /// length of the whole reply, or -1.
-int64_t ipcsnd_exchange(ipcsnd* self, bufseg head, std::span<const bufseg> body, std::span<const bufseg> reply);
+int64_t ipcsnd_exchange(ipcsnd* self, bufseg head, std::span<const bufseg> body,
+                        std::span<const bufseg> reply);
 
 } // namespace vek

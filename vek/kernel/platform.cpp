@@ -1,3 +1,4 @@
+#include <vek/kernel/ipcman.h>
 #include <vek/kernel/platform.h>
 #include <vek/os/clock.h>
 #include <vek/os/loop.h>
@@ -94,6 +95,12 @@ int platform_init(const char* name)
         uif.term();
         return -1;
     }
+    if (ipcman_init(name) < 0) {
+        std::perror("platform_init(): ipcman_init() failed");
+        msgwnd_term(&window);
+        uif.term();
+        return -1;
+    }
     handlers = {};
     loop_set_main_window(&window);
     clock_set(0);
@@ -104,6 +111,7 @@ void platform_term()
 {
     if (!window.procedure)
         return;
+    ipcman_term();
     msgwnd_term(&window);
     uif.term();
 }

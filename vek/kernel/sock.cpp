@@ -174,13 +174,14 @@ int sock_readst(sock* self, const bstack* segments, uint32_t* received)
     if (self->handle != no_socket && segments->total == 0)
         return store_count(0, received);
     return store_count(
-        attempt<socket_receive_segments, nothing_to_read>(__func__, self, bstack_segments(segments)), received);
+        attempt<socket_receive_segments, nothing_to_read>(__func__, self, bstack_segments(segments)),
+        received);
 }
 
 int sock_writest(sock* self, const bstack* segments, uint32_t* sent)
 {
-    return store_count(attempt<socket_send_segments>("sock_writst", self, bufseg{}, bstack_segments(segments)),
-                       sent);
+    return store_count(
+        attempt<socket_send_segments>("sock_writst", self, bufseg{}, bstack_segments(segments)), sent);
 }
 
 int sock_inotify(sock* self)

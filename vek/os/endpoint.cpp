@@ -28,7 +28,8 @@ Socket open_at(std::string_view name, int (*attach)(int, const sockaddr*, sockle
     const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + prefix.size() + name.size());
 
     Socket socket = socket_open(SocketType::LocalStream);
-    if (socket != no_socket && TEMP_FAILURE_RETRY(attach(socket, reinterpret_cast<sockaddr*>(&address), size)) < 0)
+    if (socket != no_socket &&
+        TEMP_FAILURE_RETRY(attach(socket, reinterpret_cast<sockaddr*>(&address), size)) < 0)
         socket_close(&socket);
     return socket;
 }

@@ -28,7 +28,8 @@ bool socket_was_reset();
 /// A new, blocking socket, or `no_socket`.
 Socket socket_open(SocketType type);
 
-/// Takes the socket, if there is one, out of the loop, closes it and leaves `no_socket`. Keeps socket_error().
+/// Takes the socket, if there is one, out of the loop, closes it and leaves `no_socket`. Keeps
+/// socket_error().
 void socket_close(Socket* socket);
 
 int socket_set_nonblocking(Socket socket);

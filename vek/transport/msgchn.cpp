@@ -46,7 +46,8 @@ bool collect_message(msgchn* self, uint32_t header_size)
     const MessageExtent extent =
         self->owner->table->cbMeasure(self->owner->context, arrived.subspan(header_size));
     const uint32_t head = header_size + extent.head;
-    return !ipcrcv_peek(&self->connection, head).empty() && ipcrcv_collect(&self->connection, head, extent.data);
+    return !ipcrcv_peek(&self->connection, head).empty() &&
+           ipcrcv_collect(&self->connection, head, extent.data);
 }
 
 } // namespace

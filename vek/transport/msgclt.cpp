@@ -166,8 +166,8 @@ int msgclt_sendv(msgclt* self, const bufseg* segments, uint32_t count, const buf
                  uint32_t reply_count)
 {
     const MsgChannelRequest head{MsgCode::RcvReq, self->handle};
-    const int64_t length =
-        ipcsnd_exchange(&self->connection, segment(&head, sizeof head), {segments, count}, {reply, reply_count});
+    const int64_t length = ipcsnd_exchange(&self->connection, segment(&head, sizeof head), {segments, count},
+                                           {reply, reply_count});
     return std::cmp_less(length, segments_size({reply, reply_count})) ? -1 : 0;
 }
 
