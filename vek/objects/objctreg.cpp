@@ -93,6 +93,15 @@ KeyIndex* wanted_index(const objctreg* self)
     return self->index;
 }
 
+/// All that precedes the unlinking of an object.
+void dismiss(objctreg* self, void* element)
+{
+    if (self->cursor == node_of(element))
+        self->cursor = self->cursor->next;
+    call_onterm(self->handler, element);
+    index_remove(self, element);
+}
+
 } // namespace
 
 void objctman_init(objctman* self, const objcthnd* handler)
@@ -195,11 +204,27 @@ void* objctreg_create_objct(objctreg* self, const void* key)
 
 void objctreg_destroy_objct(objctreg* self, void* element)
 {
-    if (self->cursor == node_of(element))
-        self->cursor = self->cursor->next;
-    call_onterm(self->handler, element);
-    index_remove(self, element);
+    dismiss(self, element);
     unlink_and_destroy(self->handler, &self->objects, element);
+}
+
+void objctreg_adopt_objct(objctreg* self, list* spares, void* element, const void* key)
+{
+    // A spare is in no index, so its new key outdates none.
+    const objcthnd* handler = self->handler;
+    const uint32_t revision = handler->revision;
+    ops(handler).setkey(handler, element, key);
+    handler->revision = revision;
+
+    list_splice(&self->objects, nullptr, spares, node_of(element));
+    index_add(self, element);
+    call_oninit(handler, element);
+}
+
+void objctreg_retire_objct(objctreg* self, void* element, list* spares)
+{
+    dismiss(self, element);
+    list_splice(spares, nullptr, &self->objects, node_of(element));
 }
 
 void* objctreg_first(objctreg* self)

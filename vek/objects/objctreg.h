@@ -54,6 +54,12 @@ void* objctreg_create_objct(objctreg* self, const void* key);
 /// Destroys an object. If the cursor stands on it, the cursor moves on first.
 void objctreg_destroy_objct(objctreg* self, void* element);
 
+/// Takes over an object of the handler from the caller's list of spares, gives it a key and calls `oninit`.
+void objctreg_adopt_objct(objctreg* self, list* spares, void* element, const void* key);
+
+/// Like objctreg_destroy_objct(), but the object moves to the end of the spares instead of being destructed.
+void objctreg_retire_objct(objctreg* self, void* element, list* spares);
+
 /// Walk the objects with the registry's one cursor. Null at the end.
 void* objctreg_first(objctreg* self);
 void* objctreg_next(objctreg* self);

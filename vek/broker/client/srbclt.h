@@ -8,6 +8,8 @@
 #include <vek/broker/client/context.h>
 #include <vek/broker/client/msgitem.h>
 #include <vek/data/mrcrd.h>
+#include <vek/kernel/cbrec.h>
+#include <vek/kernel/netstck.h>
 #include <vek/objects/buf.h>
 #include <vek/transport/msgclt.h>
 
@@ -52,6 +54,9 @@ struct srbclt : objct {
 VEK_DECLARE_CLASS(srbclt, objct_ops);
 
 extern srbclt g_srbclt;
+
+/// What the client calls itself in SRBTRACE lines.
+inline constexpr char srbclt_module[] = "srbclt";
 
 /// Opens the channel to the broker. Null after a message on failure.
 srbclt* srbclt_construct(srbclt* self, const SrbcltConfig* config);

@@ -1,0 +1,77 @@
+#include <vek/broker/client/commque.h>
+#include <vek/kernel/kernel.h>
+
+namespace vek {
+
+namespace {
+
+void raise_event(commque* self)
+{
+    if (self->running && !self->in_handler)
+        kernel_event_trigger(self, &self->event);
+}
+
+void withdraw_event(commque* self)
+{
+    kernel_event_kill(self, &self->event);
+}
+
+} // namespace
+
+void commque_init(commque* self, void* context, void (*drain)(void*, void*))
+{
+    *self = {.event = {context, drain}, .running = 1};
+    list_init(&self->requests);
+}
+
+void commque_term(commque* self)
+{
+    // The owner's ports are released after its queue. Their clients' last callbacks must not raise an event.
+    self->running = 0;
+    withdraw_event(self);
+    list_term(&self->requests);
+}
+
+void commque_put(commque* self, lnode* link)
+{
+    if (!self->requests.first)
+        raise_event(self);
+    list_insert(&self->requests, nullptr, link);
+}
+
+void commque_remove(commque* self, lnode* link)
+{
+    list_erase(&self->requests, link);
+    if (!self->requests.first)
+        withdraw_event(self);
+}
+
+lnode* commque_get(commque* self)
+{
+    lnode* link = self->running ? self->requests.first : nullptr;
+    list_erase(&self->requests, link);
+    return link;
+}
+
+void commque_halt(commque* self)
+{
+    self->running = 0;
+    if (self->requests.first)
+        withdraw_event(self);
+}
+
+void commque_run(commque* self)
+{
+    if (!std::exchange(self->running, 1) && self->requests.first)
+        raise_event(self);
+}
+
+void CompBase::comm_event(CompBase*, commque* queue)
+{
+    queue->in_handler = 1;
+    while (lnode* link = commque_get(queue))
+        cltpctxt_exec_event(owner_of(&cltpctxt::queue_link, link));
+    queue->in_handler = 0;
+}
+
+} // namespace vek
