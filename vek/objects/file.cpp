@@ -117,6 +117,13 @@ void file_close(file* self)
         std::fclose(handle);
 }
 
+int file_cut(file* self)
+{
+    if (!self->handle || std::fflush(self->handle) != 0)
+        return -1;
+    return ftruncate(fileno(self->handle), std::ftell(self->handle));
+}
+
 int file_sync(file* self)
 {
     if (!self->handle)

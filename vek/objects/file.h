@@ -28,6 +28,9 @@ int file_open(file* self, const char* path, const char* mode);
 
 void file_close(file* self);
 
+/// Ends the file at the current position. 0 or -1.
+int file_cut(file* self);
+
 /// Puts everything written on the disk. -1 if the file is closed or a write since the last sync was lost.
 int file_sync(file* self);
 

@@ -1,0 +1,205 @@
+#include <vek/imglib/stores/jpegstore.h>
+#include <vek/imglib/stores/picture_file.h>
+#include <vek/objects/scope.h>
+
+#include <algorithm>
+#include <csetjmp>
+
+// In this order: the first says which of the messages exist.
+// clang-format off
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+namespace vek {
+
+namespace {
+
+constexpr int quality = 100;
+
+struct Recovery : jpeg_error_mgr {
+    std::jmp_buf resume;
+};
+
+[[noreturn]] void my_error_exit(j_common_ptr codec)
+{
+    codec->err->output_message(codec);
+    std::longjmp(static_cast<Recovery*>(codec->err)->resume, 1);
+}
+
+/// Where data is missing or damaged, libjpeg only warns and makes up the pixels. That is an error here. What
+/// remains are quirks of sound files.
+void on_message(j_common_ptr codec, int level)
+{
+    if (level >= 0)
+        return;
+    const int code = codec->err->msg_code;
+    if (code != JWRN_EXTRANEOUS_DATA && code != JWRN_JFIF_MAJOR && code != JWRN_ADOBE_XFORM)
+        my_error_exit(codec);
+    if (codec->err->num_warnings++ == 0)
+        codec->err->output_message(codec);
+}
+
+/// Kept apart from its callers, whose variables a jump could otherwise spoil.
+[[gnu::noinline]] int run_or_recover(Recovery& recovery, auto&& work)
+{
+    if (setjmp(recovery.resume) != 0)
+        return -1;
+    return work();
+}
+
+/// Gives the result of `work` (codec), or -1 after an error in libjpeg. An error jumps out of `work`, which
+/// therefore must own nothing.
+template <class Codec>
+int with_codec(auto&& work)
+{
+    Recovery recovery;
+    Codec codec{};
+    codec.err = jpeg_std_error(&recovery);
+    recovery.error_exit = my_error_exit;
+    recovery.emit_message = on_message;
+
+    const int result = run_or_recover(recovery, [&] { return work(&codec); });
+    jpeg_destroy(reinterpret_cast<j_common_ptr>(&codec));
+    return result;
+}
+
+/// libjpeg turns the channels round itself.
+J_COLOR_SPACE colour_space(imgspec spec)
+{
+    return spec == imgspec_colour ? JCS_EXT_BGR : JCS_GRAYSCALE;
+}
+
+void start_reading(j_decompress_ptr codec, const file* source)
+{
+    jpeg_create_decompress(codec);
+    jpeg_stdio_src(codec, source->handle);
+    jpeg_read_header(codec, TRUE);
+}
+
+int read_header(jpegstore* self)
+{
+    return with_codec<jpeg_decompress_struct>([&](j_decompress_ptr codec) {
+        start_reading(codec, &self->ownfile);
+        imgstore_describe(self, codec->num_components, codec->image_width, codec->image_height);
+        return 0;
+    });
+}
+
+int decode(j_decompress_ptr codec, const file* source, imgdscr* dst)
+{
+    start_reading(codec, source);
+    const imgspec spec = codec->num_components;
+    if (!imgspec_storable(spec)) {
+        std::puts("not output components available");
+        return -1;
+    }
+    if (imgdscr_empty(dst))
+        return 0;
+    if (dst->spec != spec)
+        return -1;
+
+    codec->out_color_space = colour_space(spec);
+    jpeg_start_decompress(codec);
+    JSAMPARRAY line = codec->mem->alloc_sarray(reinterpret_cast<j_common_ptr>(codec), JPOOL_IMAGE,
+                                               codec->output_width * spec, 1);
+    const size_t kept = std::min(codec->output_width, dst->width) * spec;
+    for (uint32_t y = 0; y < codec->output_height; ++y) {
+        jpeg_read_scanlines(codec, line, 1);
+        if (y < dst->height)
+            std::copy_n(line[0], kept, dst->lines[y]);
+    }
+    jpeg_finish_decompress(codec);
+    return 0;
+}
+
+int encode(j_compress_ptr codec, const file* target, const imgdscr* src)
+{
+    jpeg_create_compress(codec);
+    jpeg_stdio_dest(codec, target->handle);
+    codec->image_width = src->width;
+    codec->image_height = src->height;
+    codec->input_components = src->spec;
+    codec->in_color_space = colour_space(src->spec);
+    jpeg_set_defaults(codec);
+    jpeg_set_quality(codec, quality, TRUE);
+
+    jpeg_start_compress(codec, TRUE);
+    while (codec->next_scanline < src->height)
+        jpeg_write_scanlines(codec, src->lines + codec->next_scanline, src->height - codec->next_scanline);
+    jpeg_finish_compress(codec);
+    return 0;
+}
+
+int __jpegstore_load(jpegstore* self, const lrect*, imgdscr* dst)
+{
+    const char* path = str_text(&self->ownfile.name);
+    file source;
+    file_init(&source);
+    const ScopeExit close_source([&] { file_term(&source); });
+    if (picture_file_open(&source, path, FileAccess::read) < 0) {
+        std::fprintf(stderr, "can't open %s\n", path);
+        return -1;
+    }
+    return with_codec<jpeg_decompress_struct>(
+        [&](j_decompress_ptr codec) { return decode(codec, &source, dst); });
+}
+
+int __jpegstore_save(jpegstore* self, const lrect*, const imgdscr* src)
+{
+    file* target = &self->ownfile;
+    if (!target->handle || !imgspec_storable(src->spec))
+        return -1;
+
+    // The file is cut last, so that a picture which the codec refuses leaves the old one whole.
+    std::rewind(target->handle);
+    if (with_codec<jpeg_compress_struct>([&](j_compress_ptr codec) { return encode(codec, target, src); }) <
+        0) {
+        std::puts("__jpegstore_save Error errjmpret != 0");
+        return -1;
+    }
+    imgstore_describe(self, src->spec, src->width, src->height);
+    return file_cut(target) < 0 ? -1 : file_sync(target);
+}
+
+jpegstore* jpegstore_construct(jpegstore* self)
+{
+    file_init(&self->ownfile);
+    return self;
+}
+
+void jpegstore_destruct(jpegstore* self)
+{
+    jpegstore_close(self);
+    file_term(&self->ownfile);
+}
+
+} // namespace
+
+VEK_STORE(jpegstore, __jpegstore_load, __jpegstore_save, .construct = adapt<jpegstore_construct>,
+          .destruct = adapt<jpegstore_destruct>);
+
+int jpegstore_open(jpegstore* self, const char* path, int32_t mode)
+{
+    if (self->ownfile.handle)
+        return picture_file_is(&self->ownfile, path) ? 0 : -1;
+    if (mode != jpegstore_reading && mode != jpegstore_writing)
+        return -1;
+
+    const bool reading = mode == jpegstore_reading;
+    if (picture_file_open(&self->ownfile, path, reading ? FileAccess::update : FileAccess::replace) < 0 ||
+        (reading && read_header(self) < 0)) {
+        jpegstore_close(self);
+        return -1;
+    }
+    self->open = true;
+    return 0;
+}
+
+void jpegstore_close(jpegstore* self)
+{
+    file_close(&self->ownfile);
+    self->open = false;
+}
+
+} // namespace vek

@@ -1,0 +1,30 @@
+// JPEG files, grey or colour, coded by libjpeg.
+//
+// The whole picture moves every time and the rectangles are not used; a smaller destination gets the top-left
+// part. A save replaces the file's contents with a baseline JPEG of quality 100, which still halves the
+// resolution of the colours, and has reached the disk when it gives 0. A damaged file is -1, after libjpeg's
+// own message; the image then has the lines before the damage.
+#pragma once
+
+#include <vek/imglib/store.h>
+#include <vek/objects/file.h>
+
+namespace vek {
+
+/// Its `spec` is the file's number of components. Only 1 and 3 can be loaded.
+struct jpegstore : imgstore {
+    file ownfile;
+};
+VEK_DECLARE_OPERATOR(jpegstore);
+
+inline constexpr int32_t jpegstore_reading = 0; ///< an existing file, whose header is read
+inline constexpr int32_t jpegstore_writing = 1; ///< a new file, or one that is emptied
+
+/// Opens a regular file in one of those modes. 0 or -1. A store that is open gives 0 only for the path it was
+/// opened with.
+int jpegstore_open(jpegstore* self, const char* path, int32_t mode);
+
+/// The store remembers the picture's kind and size.
+void jpegstore_close(jpegstore* self);
+
+} // namespace vek
