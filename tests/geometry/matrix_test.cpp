@@ -1,5 +1,7 @@
 #include <vek/geometry/matrix.h>
+
 #include <support/heap.h>
+
 #include <gtest/gtest.h>
 
 namespace vek::test {

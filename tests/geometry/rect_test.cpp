@@ -1,5 +1,6 @@
 #include <vek/geometry/coconv.h>
 #include <vek/geometry/rect.h>
+
 #include <gtest/gtest.h>
 
 namespace vek::test {

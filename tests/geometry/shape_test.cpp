@@ -1,11 +1,13 @@
 #include <vek/geometry/polygon.h>
 #include <vek/geometry/shape.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
 #include <vector>
-#include <gtest/gtest.h>
-#include <algorithm>
 
 namespace vek::test {
 namespace {

@@ -4,8 +4,10 @@
 #include <vek/geometry/point.h>
 #include <vek/geometry/rect.h>
 #include <vek/objects/mstr.h>
+
 #include <support/heap.h>
 #include <support/wire.h>
+
 #include <gtest/gtest.h>
 
 namespace vek::test {
@@ -13,8 +15,9 @@ namespace {
 
 /// The value travels as those bytes, alone and twice in an array, and no shorter message yields one.
 template <class T>
-void expect_wire(const T& value, const char* notation, int (*push)(const T*, serport*), int (*pull)(T*, serport*),
-                 int (*pushv)(const T*, uint32_t, serport*), int (*pullv)(T*, uint32_t, serport*))
+void expect_wire(const T& value, const char* notation, int (*push)(const T*, serport*),
+                 int (*pull)(T*, serport*), int (*pushv)(const T*, uint32_t, serport*),
+                 int (*pullv)(T*, uint32_t, serport*))
 {
     SCOPED_TRACE(notation);
     const Bytes bytes = hex(notation);

@@ -1,9 +1,12 @@
 #include <vek/objects/assoc.h>
 #include <vek/objects/prodreg.h>
+
 #include <support/heap.h>
 #include <support/output.h>
-#include <vector>
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace vek::test {
 namespace {

@@ -1,7 +1,10 @@
 #include <vek/objects/bstack.h>
 #include <vek/objects/buf.h>
+
 #include <support/heap.h>
+
 #include <gtest/gtest.h>
+
 #include <algorithm>
 
 namespace vek::test {

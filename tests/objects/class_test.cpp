@@ -1,8 +1,10 @@
 #include <vek/objects/class.h>
+
+#include <gtest/gtest.h>
+
 #include <array>
 #include <string>
 #include <utility>
-#include <gtest/gtest.h>
 
 namespace vek::test {
 namespace {

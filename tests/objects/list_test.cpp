@@ -1,7 +1,9 @@
 #include <vek/objects/list.h>
 #include <vek/objects/memtrace.h>
-#include <string>
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace vek::test {
 namespace {
@@ -16,7 +18,7 @@ struct Letters : list {
 
     Letters() : list{}
     {
-        for (char name = 'a'; Letter& letter : all) {
+        for (char name = 'a'; Letter & letter : all) {
             letter.name = name++;
             list_insert(this, nullptr, &letter);
         }
@@ -58,7 +60,7 @@ TEST(List, MovesNodesAndRunsInOrder)
 TEST(List, AWalkVisitsWhatIsStillThereAndNothingAppended)
 {
     // While the walk stands on b, a nested walk unlinks these letters, and then appends them again.
-    const std::pair<std::string, const char*> cases[] = {{"b", "abcde"}, {"c", "abde"}, {"e", "abcd"},
+    const std::pair<std::string, const char*> cases[] = {{"b", "abcde"}, {"c", "abde"},  {"e", "abcd"},
                                                          {"de", "abc"},  {"bcd", "abe"}, {"abcde", "ab"}};
     for (const auto& [moved, expected] : cases) {
         Letters letters;

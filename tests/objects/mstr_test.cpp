@@ -4,8 +4,8 @@
 #include <support/wire.h>
 
 #include <gtest/gtest.h>
-#include <algorithm>
 
+#include <algorithm>
 #include <random>
 
 namespace vek::test {
@@ -107,8 +107,9 @@ TEST(StringArray, RandomOperationsOnAliasedArraysMatchAModel)
         }
         ASSERT_EQ(mstrrep_cmp(arrays[i].rep, arrays[j].rep) == 0, model[i] == model[j]);
         for (size_t k = 0; k < count; ++k)
-            ASSERT_TRUE(std::ranges::equal(arrays[k], model[k], {}, [](const str& s) { return str_view(&s); }))
-                << round;
+            ASSERT_TRUE(std::ranges::equal(arrays[k], model[k], {}, [](const str& s) {
+                return str_view(&s);
+            })) << round;
     }
 }
 

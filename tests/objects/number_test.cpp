@@ -1,4 +1,5 @@
 #include <vek/objects/number.h>
+
 #include <gtest/gtest.h>
 
 namespace vek::test {

@@ -1,10 +1,13 @@
 #include <vek/objects/objctframe.h>
 #include <vek/objects/objctreg.h>
+
 #include <support/heap.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <random>
 #include <vector>
-#include <gtest/gtest.h>
-#include <algorithm>
 
 namespace vek::test {
 namespace {

@@ -1,13 +1,17 @@
 #include <vek/objects/file.h>
 #include <vek/objects/parser.h>
 #include <vek/objects/sstream.h>
+
 #include <support/heap.h>
 #include <support/output.h>
+
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
+
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 namespace vek::test {
 namespace {
@@ -41,7 +45,8 @@ protected:
     {
         const parsclt client{nullptr, &printing};
         return printed_by([&] {
-            std::printf("%d", with_scarce_heap(allocations, [&] { return parser_work(reader_.get(), &client, &input); }));
+            std::printf("%d", with_scarce_heap(allocations,
+                                               [&] { return parser_work(reader_.get(), &client, &input); }));
         });
     }
 
@@ -66,14 +71,16 @@ TEST_F(Parser, ReadsAConfigurationFromAStringAndFromAFile)
                              "Name\tWidth  Title\r\n"
                              "main  640    Top\\ view\\;\\[1\\];front\r\n"
                              "   ; spare 0 none\r\n"
-                             "side  320    \\tS\xFC" "d[2]\\r\\n\r\n"
+                             "side  320    \\tS\xFC"
+                             "d[2]\\r\\n\r\n"
                              "[Unused_2]\n"
                              "[Camera]\n"
                              "\n"
                              "Name Path\n"
                              "cam1 data\\\\cam";
     const std::string expected = "[Display]Name=main,Width=640,Title=Top view;[1],|"
-                                 "Name=side,Width=320,Title=\tS\xFC" "d[2]\r\n,|[/Display]"
+                                 "Name=side,Width=320,Title=\tS\xFC"
+                                 "d[2]\r\n,|[/Display]"
                                  "[Unused_2][/Unused_2][Camera]Name=cam1,Path=data\\cam,|[/Camera]1";
     EXPECT_EQ(parse(text), expected);
 

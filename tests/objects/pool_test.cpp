@@ -1,10 +1,13 @@
 #include <vek/objects/memreg.h>
 #include <vek/objects/prodreg.h>
 #include <vek/objects/strman.h>
+
 #include <support/heap.h>
 #include <support/output.h>
-#include <cstring>
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace vek::test {
 namespace {

@@ -1,8 +1,11 @@
 #include <vek/objects/strpair.h>
+
 #include <support/heap.h>
-#include <random>
-#include <array>
+
 #include <gtest/gtest.h>
+
+#include <array>
+#include <random>
 
 namespace vek::test {
 namespace {
@@ -97,7 +100,7 @@ TEST(String, LengthsBeyond32BitsAreRefusedAndBytesPastANulCount)
 
 TEST(StringPair, ItsTextHasExactlyOneColon)
 {
-    const std::pair<Str, bool> cases[] = {{"a:b", true}, {"a:", true}, {":", true},     {"", false},
+    const std::pair<Str, bool> cases[] = {{"a:b", true}, {"a:", true},   {":", true},     {"", false},
                                           {"a", false},  {"a::", false}, {"a:b:c", false}};
     for (const auto& [text, valid] : cases) {
         Strpair pair("old", "value");

@@ -1,8 +1,11 @@
 #include <vek/objects/file.h>
 #include <vek/objects/sstream.h>
-#include <filesystem>
-#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <unistd.h>
 
 namespace vek::test {
 namespace {
