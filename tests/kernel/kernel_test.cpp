@@ -90,6 +90,21 @@ TEST(Kernel, AnInterruptThatComesBeforeTheLoopIsNotLost)
     EXPECT_EQ(printed_by(platform_mainloop), started + stopped + "exit\n");
 }
 
+TEST(Kernel, ANameIsRefusedForAsLongAsItsProcessLives)
+{
+    const std::string name = unique_name();
+    Process first(application, {name});
+    ASSERT_TRUE(first.wait_for_line("startup end")) << first.output();
+
+    Process second(application, {name});
+    EXPECT_EQ(second.wait(), 1);
+    EXPECT_TRUE(second.wait_for_line("platform_init(): ipcman_init() failed")) << second.output();
+    EXPECT_FALSE(kernel_init(name.c_str(), nullptr, nullptr));
+
+    first.kill();
+    EXPECT_TRUE(TestKernel({}, name).started());
+}
+
 TEST(Kernel, AnIdleProcessSleepsAndIsSmall)
 {
     Process child(application, {unique_name()});

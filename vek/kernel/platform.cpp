@@ -95,6 +95,8 @@ int platform_init(const char* name)
         uif.term();
         return -1;
     }
+    // Signals are caught before the name appears, so whoever has seen the name may send one.
+    loop_set_main_window(&window);
     if (ipcman_init(name) < 0) {
         std::perror("platform_init(): ipcman_init() failed");
         msgwnd_term(&window);
@@ -102,7 +104,6 @@ int platform_init(const char* name)
         return -1;
     }
     handlers = {};
-    loop_set_main_window(&window);
     clock_set(0);
     return 0;
 }
