@@ -1,4 +1,5 @@
 #include <vek/objects/prodreg.h>
+#include <vek/objects/table.h>
 
 #include <cstdio>
 #include <cstring>
@@ -92,15 +93,10 @@ void prodreg_dump()
 prodtbl* prodtbl_construct(prodtbl* self, prodentry* table)
 {
     prodreg_init();
-    for (prodentry* entry = table; entry->handler; ++entry) {
-        if (prodreg_add(entry) < 0) {
-            while (entry != table)
-                prodreg_remove(--entry);
-            prodreg_term();
-            return nullptr;
-        }
-    }
-    return self;
+    if (table_init(table_entries(table, &prodentry::handler), prodreg_add, prodreg_remove) == 0)
+        return self;
+    prodreg_term();
+    return nullptr;
 }
 
 void prodtbl_destruct(prodtbl*)

@@ -3,7 +3,6 @@
 #include <vek/broker/client/srbclt.h>
 #include <vek/broker/client/srbdiag.h>
 #include <vek/broker/srbmsg.h>
-#include <vek/objects/mstr.h>
 #include <vek/objects/prodreg.h>
 #include <vek/transport/msgsvr.h>
 

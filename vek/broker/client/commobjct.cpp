@@ -1,4 +1,5 @@
 #include <vek/broker/client/commobjct.h>
+#include <vek/objects/table.h>
 
 namespace vek {
 
@@ -8,60 +9,37 @@ constinit const commobjct_ops vspec_commobjct = commobjct_table(class_commobjct)
 
 namespace {
 
-template <class Port>
-using Ports = std::span<const Port* const>;
-
-template <class Port>
-Ports<Port> ports_in(const Port* const* table)
-{
-    size_t count = 0;
-    while (table[count])
-        ++count;
-    return {table, count};
-}
-
 void for_server_ports(commobjct* self, void (*operation)(const svrp*, void*))
 {
-    for (const svrp* port : ports_in(ops(self).get_svrptbl()))
+    for (const svrp* port : table_entries(ops(self).get_svrptbl()))
         operation(port, self);
 }
 
-template <auto term, class Port>
-void term_backwards(commobjct* self, Ports<Port> ports)
+/// A port function, as a step for the entries of one of this object's tables.
+template <auto operation>
+auto step(commobjct* self)
 {
-    for (auto port = ports.rbegin(); port != ports.rend(); ++port)
-        term(*port, self);
-}
-
-template <auto init, auto term, class Port>
-bool init_all_or_none(commobjct* self, Ports<Port> ports)
-{
-    for (size_t done = 0; done < ports.size(); ++done) {
-        if (init(ports[done], self) < 0) {
-            term_backwards<term>(self, ports.first(done));
-            return false;
-        }
-    }
-    return true;
+    return [self](const auto* entry) { return operation(*entry, self); };
 }
 
 } // namespace
 
 commobjct* commobjct_construct(commobjct* self, void*)
 {
-    const Ports<cltp> clients = ports_in(ops(self).get_cltptbl());
-    if (!init_all_or_none<cltp_spec_init, cltp_spec_term>(self, clients))
+    const std::span clients = table_entries(ops(self).get_cltptbl());
+    const std::span servers = table_entries(ops(self).get_svrptbl());
+    if (table_init(clients, step<cltp_spec_init>(self), step<cltp_spec_term>(self)) < 0)
         return nullptr;
-    if (init_all_or_none<svrp_ctxt_init, svrp_ctxt_term>(self, ports_in(ops(self).get_svrptbl())))
+    if (table_init(servers, step<svrp_ctxt_init>(self), step<svrp_ctxt_term>(self)) == 0)
         return self;
-    term_backwards<cltp_spec_term>(self, clients);
+    table_term(clients, step<cltp_spec_term>(self));
     return nullptr;
 }
 
 void commobjct_destruct(commobjct* self)
 {
     for_server_ports(self, svrp_ctxt_term);
-    for (const cltp* port : ports_in(ops(self).get_cltptbl()))
+    for (const cltp* port : table_entries(ops(self).get_cltptbl()))
         cltp_spec_term(port, self);
 }
 

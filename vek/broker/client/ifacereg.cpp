@@ -1,6 +1,7 @@
 #include <vek/broker/client/cltproxy.h>
 #include <vek/broker/client/ifacereg.h>
 #include <vek/broker/client/svrproxy.h>
+#include <vek/objects/table.h>
 
 #include <cstdio>
 #include <cstring>
@@ -162,15 +163,10 @@ void ifacereg_cproxy_destroy(cltproxy* proxy)
 ifacetbl* ifacetbl_construct(ifacetbl* self, ifacehnd* table)
 {
     ifacereg_init();
-    for (ifacehnd* iface = table; iface->name; ++iface) {
-        if (ifacereg_add(iface) < 0) {
-            while (iface != table)
-                ifacereg_remove(--iface);
-            ifacereg_term();
-            return nullptr;
-        }
-    }
-    return self;
+    if (table_init(table_entries(table, &ifacehnd::name), ifacereg_add, ifacereg_remove) == 0)
+        return self;
+    ifacereg_term();
+    return nullptr;
 }
 
 void ifacetbl_destruct(ifacetbl*)
