@@ -75,15 +75,17 @@ TEST(Ipcman, EveryWholePulseReachesItsHandler)
     const TestKernel kernel;
     std::vector<uint32_t> arguments;
     pulshnd handler;
-    pulshnd_init(&handler, &arguments,
-                 [](void* all, pulshnd* pulse) { static_cast<std::vector<uint32_t>*>(all)->push_back(pulse->arg2); });
+    pulshnd_init(&handler, &arguments, [](void* all, pulshnd* pulse) {
+        static_cast<std::vector<uint32_t>*>(all)->push_back(pulse->arg2);
+    });
     pulshnd_register(&handler, 0x7001);
     sigpulse pulse;
     ASSERT_EQ(ipcman_make_sigpulse(&pulse, 0x7001, 1), 0);
 
     ipcman_trigger_sigpulse(&pulse);
     RawSocket sender = RawSocket::datagrams();
-    for (const char* datagram : {"01700000 02", "", "02700000 0300", "01700000 0400", "01700000 0500 'and more'"})
+    for (const char* datagram :
+         {"01700000 02", "", "02700000 0300", "01700000 0400", "01700000 0500 'and more'"})
         sender.send_to(ntohs(pulse.port), hex(datagram));
     EXPECT_TRUE(run_until([&] { return arguments.size() >= 3; }));
     EXPECT_EQ(arguments, (std::vector<uint32_t>{1, 4, 5}));

@@ -1,3 +1,4 @@
+#include <vek/kernel/ipcrcv.h>
 #include <vek/os/endpoint.h>
 #include <vek/transport/msgclt.h>
 
@@ -41,8 +42,9 @@ protected:
         reply(hex("44332211"));
         ASSERT_EQ(msgclt_open(&client, server_name.c_str()), 0);
         const Bytes name = hex("'" + kernel.name() + "' 00");
-        expect_requests(hex("0010") + bytes_of<uint16_t>(client.pulse.port) + bytes_of(client.connection.socket) +
-                        hex("0000") + bytes_of<uint32_t>(name.size()) + name);
+        expect_requests(hex("0010") + bytes_of<uint16_t>(client.pulse.port) +
+                        bytes_of(client.connection.socket) + hex("0000") + bytes_of<uint32_t>(name.size()) +
+                        name);
     }
 
     void reply(const Bytes& bytes) { server->send(bytes_of<uint32_t>(bytes.size()) + bytes); }

@@ -30,8 +30,8 @@ std::vector<bufseg> cut(const Bytes& bytes, const std::vector<uint32_t>& sizes)
 {
     std::vector<bufseg> segments;
     for (size_t done = 0; done < bytes.size(); done += segments.back().length)
-        segments.push_back(
-            segment(&bytes[done], std::min<size_t>(sizes[segments.size() % sizes.size()], bytes.size() - done)));
+        segments.push_back(segment(
+            &bytes[done], std::min<size_t>(sizes[segments.size() % sizes.size()], bytes.size() - done)));
     return segments;
 }
 
@@ -50,14 +50,20 @@ private:
     {
         ipcrcv* connection = &channel_->connection;
         uint32_t size = 0;
-        buf data{};
-        if (ipc_read(connection->socket, &size, sizeof size) > 0 && ipcrcv_read_buf(connection, &data, size) == 0) {
-            ipcrcv_resp(connection, &size, sizeof size);
-            outgoing_.emplace_back(data.data, data.data + data.size);
-            if (outgoing_.size() == 1)
-                write_next();
+        if (ipc_read(connection->socket, &size, sizeof size) < 0)
+            return;
+
+        Bytes data(size);
+        if (auto* block = static_cast<uint8_t*>(ipcrcv_take_data(connection))) {
+            std::copy_n(block + ipcrcv_headroom, size, data.data());
+            std::free(block);
+        } else if (ipcrcv_read(connection, data.data(), size) < 0) {
+            return;
         }
-        buf_term(&data);
+        ipcrcv_resp(connection, &size, sizeof size);
+        outgoing_.push_back(std::move(data));
+        if (outgoing_.size() == 1)
+            write_next();
     }
 
     void write_next()
@@ -171,7 +177,8 @@ const ChildMain half_a_message("half_a_message", [](const Arguments& arguments) 
 TEST_F(MessageServer, MessagesOfAnySizeAndAnyNumberOfSegmentsArriveIntactAndInOrder)
 {
     Arguments arguments{kernel.name(), "named"};
-    for (const uint32_t size : {1u, 65'525u, 65'526u, 65'527u, window - 4, window - 3, 20'000'000u, 300'000u, 5u})
+    for (const uint32_t size :
+         {1u, 65'525u, 65'526u, 65'527u, 65'537u, window - 4, window - 3, 20'000'000u, 300'000u, 5u})
         arguments.push_back(std::to_string(size));
     Process child(echo_client, arguments);
     EXPECT_EQ(child.wait(), 0) << child.output();
@@ -319,7 +326,7 @@ TEST_F(MessageServer, AnOwnerThatCannotMeasureWaitsNoLongerThanThePatience)
 {
     RawChannel peer = client("unmeasured");
     expect_served(peer);
-    peer.connection.send(peer.message_header() + hex("ffffff7f 'never more'"));
+    peer.connection.send(peer.message_header() + hex("00000100 'never more'"));
     EXPECT_TRUE(peer.connection.closed_by_peer());
     EXPECT_EQ(closes, 1);
 }
@@ -345,8 +352,7 @@ TEST_F(MessageServer, RandomlyDamagedRequestsDisturbNobodyElse)
             Bytes requests = peer.message_header() + message(noise(9)) + peer.fetch_request(true, 5) +
                              peer.fetch_request(false) + hex("0110") + bytes_of(peer.handle);
             requests[dice[i] % requests.size()] = dice[i + 1];
-            requests.resize(requests.size() - dice[i + 2] % 8);
-            peer.connection.send(requests);
+            peer.connection.send({requests.begin(), requests.end() - dice[i + 2] % 8});
             run_pending();
         }
         EXPECT_TRUE(run_until([&] { return handle_count() == 1; }));

@@ -162,7 +162,8 @@ TEST_F(Framing, FramesSplitAtAnyByteAreReassembled)
         peer.send({stream.begin() + split, stream.end()});
         ASSERT_TRUE(run_until([&] { return inbound.messages.size() == 4; }));
         run_pending();
-        EXPECT_THAT(inbound.messages, ElementsAre(hex("'one'"), Bytes{}, hex("'partly t'"), hex("'z'"))) << split;
+        EXPECT_THAT(inbound.messages, ElementsAre(hex("'one'"), Bytes{}, hex("'partly t'"), hex("'z'")))
+            << split;
     }
 }
 
@@ -224,9 +225,8 @@ TEST_F(Framing, APeerThatTakesNothingTimesOut)
     RawSocket peer = accepted_peer();
     const Bytes message(30'000'000);
     inbound.write(message);
-    const std::string printed = printed_by([&] {
-        EXPECT_TRUE(run_until([&] { return !peer.send(keep_alive) || events.size() == 3; }));
-    });
+    const std::string printed = printed_by(
+        [&] { EXPECT_TRUE(run_until([&] { return !peer.send(keep_alive) || events.size() == 3; })); });
     EXPECT_THAT(printed, HasSubstr("netchn write timeout\n"));
     EXPECT_EQ(inbound.written, 0);
 }
@@ -270,7 +270,8 @@ TEST_F(Framing, AClientRetriesUntilItsServerListensAndTheTwoKeepEachOtherAlive)
     ASSERT_EQ(events.size(), 3u);
     const Bytes message = noise(inbound.appetite = 5'000'000);
     outbound.write(message);
-    EXPECT_TRUE(run_until([&] { return inbound.messages.size() == 1 && inbound.connection->receiver.remaining == 0; }));
+    EXPECT_TRUE(run_until(
+        [&] { return inbound.messages.size() == 1 && inbound.connection->receiver.remaining == 0; }));
     EXPECT_TRUE(inbound.messages.at(0) == message);
 }
 

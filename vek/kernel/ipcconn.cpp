@@ -192,7 +192,7 @@ std::span<const uint8_t> IpcConnection::peek(uint32_t size)
 
 bool IpcConnection::collect(uint32_t head, uint64_t data)
 {
-    if (head == 0 || head > buffered() || data >= UINT32_MAX - head) {
+    if (head == 0 || head > buffered() || data >= UINT32_MAX - ipcrcv_headroom - head) {
         hang_up();
         return false;
     }
@@ -213,12 +213,14 @@ bool IpcConnection::collect(uint32_t head, uint64_t data)
 void IpcConnection::start_bulk(uint32_t head, uint32_t data)
 {
     const auto arrived = ipcbuf_contents(&input_).subspan(head);
-    if (buf_resize(&bulk_, bulk_capacity(data, arrived.size())) < 0)
+    const uint32_t filled = ipcrcv_headroom + arrived.size();
+    if (buf_resize(&bulk_, bulk_capacity(ipcrcv_headroom + data, filled)) < 0)
         return hang_up();
-    std::ranges::copy(arrived, bulk_.data);
-    bulk_.size = arrived.size();
-    input_.end -= bulk_.size;
-    bulk_claimed_ = data;
+    std::ranges::copy(arrived, bulk_.data + ipcrcv_headroom);
+    input_.end -= arrived.size();
+    bulk_.size = filled;
+    bulk_claimed_ = ipcrcv_headroom + data;
+    bulk_read_ = ipcrcv_headroom;
 }
 
 int IpcConnection::read(void* destination, uint32_t length)
@@ -240,24 +242,12 @@ int IpcConnection::read(void* destination, uint32_t length)
     return 0;
 }
 
-int IpcConnection::read_buf(buf* destination, uint32_t length)
+void* IpcConnection::take_data()
 {
-    if (length > 0 && length == bulk_claimed_ && unread_ == length) {
-        buf_swap(destination, &bulk_);
-        unread_ = 0;
-        return 0;
-    }
-    if (!unread_) {
-        // Nothing backs this length yet.
-        for (destination->size = 0; destination->size < length;) {
-            const uint32_t arrived = destination->size;
-            if (buf_resize(destination, bulk_capacity(length, arrived)) < 0 ||
-                read(destination->data + arrived, destination->size - arrived) < 0)
-                return -1;
-        }
-        return 0;
-    }
-    return length > *unread_ || buf_resize(destination, length) < 0 ? -1 : read(destination->data, length);
+    if (unread_ <= ipcbuf::capacity || buffered() > 0 || bulk_read_ != ipcrcv_headroom)
+        return nullptr;
+    unread_ = 0;
+    return std::exchange(bulk_, {}).data;
 }
 
 int IpcConnection::write(bufseg head, std::span<const bufseg> body)

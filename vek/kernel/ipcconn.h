@@ -37,7 +37,7 @@ public:
     bool collect(uint32_t head, uint64_t data);
     uint32_t remaining() const { return unread_.value_or(UINT32_MAX); }
     int read(void* destination, uint32_t length);
-    int read_buf(buf* destination, uint32_t length);
+    void* take_data();
     int write(bufseg head, std::span<const bufseg> body);
     void hang_up() { closing_ = true; }
 
@@ -72,6 +72,7 @@ private:
     bool attended_ = false;          ///< the handler has read the request, or has asked for more of it
     std::optional<uint32_t> unread_; ///< of a collected request
 
+    // The large data of a request, behind its headroom, which all three count.
     buf bulk_{};
     uint32_t bulk_claimed_ = 0;
     uint32_t bulk_read_ = 0;

@@ -1,6 +1,8 @@
 #include <vek/kernel/ipcconn.h>
 #include <vek/kernel/ipcrcv.h>
 
+#include <utility>
+
 namespace vek {
 
 namespace {
@@ -62,10 +64,10 @@ int ipcrcv_read(ipcrcv* self, void* destination, uint32_t length)
     return read_all(self->socket, destination, length);
 }
 
-int ipcrcv_read_buf(ipcrcv* self, buf* destination, uint32_t length)
+void* ipcrcv_take_data(ipcrcv* self)
 {
     IpcConnection* connection = IpcConnection::find(self->socket);
-    return connection ? connection->read_buf(destination, length) : -1;
+    return connection ? connection->take_data() : nullptr;
 }
 
 int ipcrcv_resp(ipcrcv* self, const void* reply, uint32_t length)

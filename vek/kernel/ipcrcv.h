@@ -7,7 +7,6 @@
 // sent later. A connection that makes no progress for two seconds in mid-request or mid-reply is closed.
 #pragma once
 
-#include <vek/objects/buf.h>
 #include <vek/os/socket.h>
 
 namespace vek {
@@ -36,9 +35,12 @@ uint32_t ipcrcv_remaining(const ipcrcv* self);
 /// Reads exactly `length` bytes of the request. 0 or -1.
 int ipcrcv_read(ipcrcv* self, void* destination, uint32_t length);
 
-/// The same into a buffer, which gets that size. Large data, read in one piece, is not copied: it changes
-/// hands together with the memory that it arrived in.
-int ipcrcv_read_buf(ipcrcv* self, buf* destination, uint32_t length);
+/// The spare bytes in front of the data in a block from ipcrcv_take_data(), for a header of the new owner's.
+inline constexpr uint32_t ipcrcv_headroom = 8;
+
+/// Reads without copying. If just the data of a collected request is unread, and it is more than 64 KB, gives
+/// the block that it arrived in, which the caller must free(). Otherwise null, and nothing is read.
+void* ipcrcv_take_data(ipcrcv* self);
 
 /// Send the reply: its length, then its bytes, in one write. A null buffer is the empty reply. 0 or -1.
 int ipcrcv_resp(ipcrcv* self, const void* reply, uint32_t length);
