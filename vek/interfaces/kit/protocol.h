@@ -17,6 +17,7 @@
 
 #include <vek/data/rcrddef.h>
 #include <vek/interfaces/kit/client_proxy.h>
+#include <vek/interfaces/kit/parameters.h>
 
 namespace vek::kit {
 
@@ -63,10 +64,6 @@ int call(const cltp* port, void* channel, auto... arguments)
                                                           arguments...);
     }
 }
-
-/// The type of an operation's argument, counted from after the server and the client.
-template <auto operation, size_t index>
-using ArgumentOf = typename Signature<TypeOf<operation>>::template Param<2 + index>;
 
 template <class P>
 void context_init(const cltp* port, cltpctxt* context)
@@ -129,15 +126,6 @@ void send_no_state();
     int function(const P::Cltp* port, void* client VEK_PARAMETERS_##count(&P::Svrp::operation))              \
     { return ::vek::kit::call<P, &P::Svrp::operation>(port, client VEK_ARGUMENTS_##count); }                 \
     static_assert(true)
-
-#define VEK_PARAMETERS_0(operation)
-#define VEK_PARAMETERS_1(operation) , ::vek::kit::ArgumentOf<operation, 0> first
-#define VEK_PARAMETERS_2(operation) VEK_PARAMETERS_1(operation), ::vek::kit::ArgumentOf<operation, 1> second
-#define VEK_PARAMETERS_3(operation) VEK_PARAMETERS_2(operation), ::vek::kit::ArgumentOf<operation, 2> third
-#define VEK_ARGUMENTS_0
-#define VEK_ARGUMENTS_1 , first
-#define VEK_ARGUMENTS_2 , first, second
-#define VEK_ARGUMENTS_3 , first, second, third
 
 /// Defines the server's `function` that raises an event, and the callback `<function>_dflt` that ignores it.
 #define VEK_EVENT(P, function, callback)                                                                     \

@@ -1,0 +1,29 @@
+// The tool side of the activator. It has no value events, so its clients are always passive.
+#pragma once
+
+#include <vek/interfaces/tools/tool.h>
+#include <vek/interfaces/ui/iactivator.h>
+
+namespace vek {
+
+struct ifActivatorSpec : iactspec {
+    ToolHook<void> activate; ///< for registered clients that are enabled
+};
+
+VEK_DECLARE_TOOL(Activator, iactivator);
+VEK_DECLARE_TOOL_ENABLE(Activator, iactivator);
+
+void iactivator_activate_tool(void* tool, cltpctxt* client);
+
+constexpr iactivatorSvrp tool_port(const ifActivatorSpec& spec)
+{
+    const iactivatorSvrp operations{
+        .register_ = iactivator_register_tool,
+        .unregister = iactivator_unregister_tool,
+        .getEnable = iactivator_getEnable_tool,
+        .activate = iactivator_activate_tool,
+    };
+    return server_port(spec, operations, tool_connection);
+}
+
+} // namespace vek

@@ -1,0 +1,29 @@
+// The tool side of the pointer. It has no value events, so its clients are always passive.
+#pragma once
+
+#include <vek/interfaces/tools/tool.h>
+#include <vek/interfaces/ui/ipointer.h>
+
+namespace vek {
+
+struct ifPointerSpec : iactspec {
+    ToolHook<void, const str*> deliver; ///< for registered clients that are enabled
+};
+
+VEK_DECLARE_TOOL(Pointer, ipointer);
+VEK_DECLARE_TOOL_ENABLE(Pointer, ipointer);
+
+void ipointer_deliver_tool(void* tool, cltpctxt* client, const str* text);
+
+constexpr ipointerSvrp tool_port(const ifPointerSpec& spec)
+{
+    const ipointerSvrp operations{
+        .register_ = ipointer_register_tool,
+        .unregister = ipointer_unregister_tool,
+        .getEnable = ipointer_getEnable_tool,
+        .deliver = ipointer_deliver_tool,
+    };
+    return server_port(spec, operations, tool_connection);
+}
+
+} // namespace vek

@@ -1,0 +1,48 @@
+// The tool side of the sequence viewer. Its getters give -1 to a client that has not registered.
+#pragma once
+
+#include <vek/interfaces/tools/tool.h>
+#include <vek/interfaces/ui/iseqviewer.h>
+
+namespace vek {
+
+struct ifSeqViewerSpec : iactspec {
+    ToolHook<int, uintptr_t, uintptr_t, uintptr_t> query; ///< for registered clients
+    ToolHook<int, void*> getSeqlist;
+    ToolHook<int, void*> getSeqdiff;
+    ToolHook<int, void*> getSeqinfo;
+    ToolHook<int, void*> getFirst;
+    ToolHook<int, void*> getLast;
+};
+
+VEK_DECLARE_TOOL(SeqViewer, iseqviewer);
+VEK_DECLARE_TOOL_RELEASE(SeqViewer, iseqviewer);
+
+ToolEvent<ifSeqViewerCtxt> ifSeqViewerCtxt_sequence, ifSeqViewerCtxt_seqinfo, ifSeqViewerCtxt_data;
+
+void iseqviewer_suppress_tool(void* tool, cltpctxt* client);
+void iseqviewer_query_tool(void* tool, cltpctxt* client, uintptr_t first, uintptr_t second, uintptr_t third);
+int iseqviewer_getSeqlist_tool(void* tool, cltpctxt* client, void* out);
+int iseqviewer_getSeqdiff_tool(void* tool, cltpctxt* client, void* out);
+int iseqviewer_getSeqinfo_tool(void* tool, cltpctxt* client, void* out);
+int iseqviewer_getFirst_tool(void* tool, cltpctxt* client, void* out);
+int iseqviewer_getLast_tool(void* tool, cltpctxt* client, void* out);
+
+constexpr iseqviewerSvrp tool_port(const ifSeqViewerSpec& spec)
+{
+    const iseqviewerSvrp operations{
+        .register_ = iseqviewer_register_tool,
+        .unregister = iseqviewer_unregister_tool,
+        .release = iseqviewer_release_tool,
+        .suppress = iseqviewer_suppress_tool,
+        .query = iseqviewer_query_tool,
+        .getSeqlist = iseqviewer_getSeqlist_tool,
+        .getSeqdiff = iseqviewer_getSeqdiff_tool,
+        .getSeqinfo = iseqviewer_getSeqinfo_tool,
+        .getFirst = iseqviewer_getFirst_tool,
+        .getLast = iseqviewer_getLast_tool,
+    };
+    return server_port(spec, operations, tool_connection);
+}
+
+} // namespace vek

@@ -1,0 +1,67 @@
+// The tool side of the sheet. A tool that answers later fills the table that its hook was given, and calls
+// cltpctxt_respond(); once it has heard `abort`, it must leave that table alone.
+#pragma once
+
+#include <vek/interfaces/tools/tool.h>
+#include <vek/interfaces/ui/isheet.h>
+
+namespace vek {
+
+struct ifSheetSpec : iactspec {
+    ToolHook<int, const mstr*, mrcrd*> querystate;             ///< for registered clients
+    ToolHook<int, const mstr*, const str*, mrcrd*> queryvalue; ///< for registered clients
+    ToolHook<int, const mrcrd*> updatevalue;                   ///< for registered clients
+    ToolHook<int, const str*> select;                          ///< for registered clients that are enabled
+    ToolHook<int, bool32> selectall;                           ///< for registered clients that are enabled
+    ToolHook<int, mstr*> getItemlist;
+    ToolHook<int, mstr*> getStatediff;
+    ToolHook<int, mstr*> getValuediff;
+    ToolHook<int, dpair*> getSheetdim;
+    ToolHook<int, double*> getSheetoffs;
+    ToolHook<int, void*> getCylwidth;
+};
+
+VEK_DECLARE_TOOL(Sheet, isheet);
+VEK_DECLARE_TOOL_RELEASE(Sheet, isheet);
+VEK_DECLARE_TOOL_ENABLE(Sheet, isheet);
+
+ToolEvent<ifSheetCtxt> ifSheetCtxt_list, ifSheetCtxt_state, ifSheetCtxt_value, ifSheetCtxt_sheetdim,
+    ifSheetCtxt_sheetoffs;
+
+void isheet_suppress_tool(void* tool, cltpctxt* client);
+void isheet_querystate_tool(void* tool, cltpctxt* client, const mstr* items, mrcrd* result);
+void isheet_queryvalue_tool(void* tool, cltpctxt* client, const mstr* items, const str* text, mrcrd* result);
+void isheet_updatevalue_tool(void* tool, cltpctxt* client, const mrcrd* values);
+void isheet_select_tool(void* tool, cltpctxt* client, const str* item);
+void isheet_selectall_tool(void* tool, cltpctxt* client, bool32 flag);
+int isheet_getItemlist_tool(void* tool, cltpctxt* client, mstr* items);
+int isheet_getStatediff_tool(void* tool, cltpctxt* client, mstr* diff);
+int isheet_getValuediff_tool(void* tool, cltpctxt* client, mstr* diff);
+int isheet_getSheetdim_tool(void* tool, cltpctxt* client, dpair* dimension);
+int isheet_getSheetoffs_tool(void* tool, cltpctxt* client, double* offset);
+int isheet_getCylwidth_tool(void* tool, cltpctxt* client, void* width);
+
+constexpr isheetSvrp tool_port(const ifSheetSpec& spec)
+{
+    const isheetSvrp operations{
+        .register_ = isheet_register_tool,
+        .unregister = isheet_unregister_tool,
+        .getEnable = isheet_getEnable_tool,
+        .release = isheet_release_tool,
+        .suppress = isheet_suppress_tool,
+        .querystate = isheet_querystate_tool,
+        .queryvalue = isheet_queryvalue_tool,
+        .updatevalue = isheet_updatevalue_tool,
+        .select = isheet_select_tool,
+        .selectall = isheet_selectall_tool,
+        .getItemlist = isheet_getItemlist_tool,
+        .getStatediff = isheet_getStatediff_tool,
+        .getValuediff = isheet_getValuediff_tool,
+        .getSheetdim = isheet_getSheetdim_tool,
+        .getSheetoffs = isheet_getSheetoffs_tool,
+        .getCylwidth = isheet_getCylwidth_tool,
+    };
+    return server_port(spec, operations, tool_connection);
+}
+
+} // namespace vek

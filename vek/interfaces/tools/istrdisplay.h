@@ -1,0 +1,38 @@
+// The tool side of the string display.
+#pragma once
+
+#include <vek/interfaces/tools/tool.h>
+#include <vek/interfaces/ui/istrdisplay.h>
+
+namespace vek {
+
+struct ifStrDisplaySpec : iactspec {
+    ToolHook<int, str*> getInfo;
+    ToolHook<int, str*> getValue;
+};
+
+VEK_DECLARE_TOOL(StrDisplay, istrdisplay);
+VEK_DECLARE_TOOL_RELEASE(StrDisplay, istrdisplay);
+VEK_DECLARE_TOOL_ENABLE(StrDisplay, istrdisplay);
+
+ToolEvent<ifStrDisplayCtxt> ifStrDisplayCtxt_update;
+
+void istrdisplay_suppress_tool(void* tool, cltpctxt* client);
+int istrdisplay_getInfo_tool(void* tool, cltpctxt* client, str* info);
+int istrdisplay_getValue_tool(void* tool, cltpctxt* client, str* value);
+
+constexpr istrdisplaySvrp tool_port(const ifStrDisplaySpec& spec)
+{
+    const istrdisplaySvrp operations{
+        .register_ = istrdisplay_register_tool,
+        .unregister = istrdisplay_unregister_tool,
+        .release = istrdisplay_release_tool,
+        .suppress = istrdisplay_suppress_tool,
+        .getEnable = istrdisplay_getEnable_tool,
+        .getInfo = istrdisplay_getInfo_tool,
+        .getValue = istrdisplay_getValue_tool,
+    };
+    return server_port(spec, operations, tool_connection);
+}
+
+} // namespace vek

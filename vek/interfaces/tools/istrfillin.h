@@ -1,0 +1,41 @@
+// The tool side of the text field. A passive client may set the value too.
+#pragma once
+
+#include <vek/interfaces/tools/tool.h>
+#include <vek/interfaces/ui/istrfillin.h>
+
+namespace vek {
+
+struct ifStrFillinSpec : iactspec {
+    ToolHook<int, str*> getInfo;
+    ToolHook<int, str*> getValue;
+    ToolHook<int, const str*> setValue; ///< for registered clients that are enabled
+};
+
+VEK_DECLARE_TOOL(StrFillin, istrfillin);
+VEK_DECLARE_TOOL_RELEASE(StrFillin, istrfillin);
+VEK_DECLARE_TOOL_ENABLE(StrFillin, istrfillin);
+
+ToolEvent<ifStrFillinCtxt> ifStrFillinCtxt_update;
+
+void istrfillin_suppress_tool(void* tool, cltpctxt* client);
+int istrfillin_getInfo_tool(void* tool, cltpctxt* client, str* info);
+int istrfillin_getValue_tool(void* tool, cltpctxt* client, str* value);
+void istrfillin_setValue_tool(void* tool, cltpctxt* client, const str* value);
+
+constexpr istrfillinSvrp tool_port(const ifStrFillinSpec& spec)
+{
+    const istrfillinSvrp operations{
+        .register_ = istrfillin_register_tool,
+        .unregister = istrfillin_unregister_tool,
+        .getEnable = istrfillin_getEnable_tool,
+        .release = istrfillin_release_tool,
+        .suppress = istrfillin_suppress_tool,
+        .getInfo = istrfillin_getInfo_tool,
+        .getValue = istrfillin_getValue_tool,
+        .setValue = istrfillin_setValue_tool,
+    };
+    return server_port(spec, operations, tool_connection);
+}
+
+} // namespace vek
