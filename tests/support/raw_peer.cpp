@@ -1,3 +1,5 @@
+#include <vek/os/loop.h>
+
 #include <support/raw_peer.h>
 
 #include <algorithm>
@@ -24,10 +26,16 @@ int checked(int result)
     return result;
 }
 
-/// Calls bind() or connect() for a port of the loopback address.
-void attach(int (*call)(int, const sockaddr*, socklen_t), int descriptor, uint16_t port)
+void switch_on(int descriptor, int level, int option)
 {
-    const sockaddr_in address{AF_INET, htons(port), {htonl(INADDR_LOOPBACK)}};
+    const int on = 1;
+    setsockopt(descriptor, level, option, &on, sizeof on);
+}
+
+/// Calls bind() or connect() for an address.
+void attach(int (*call)(int, const sockaddr*, socklen_t), int descriptor, uint16_t port, const char* host)
+{
+    const sockaddr_in address{AF_INET, htons(port), {inet_addr(host)}};
     checked(call(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address));
 }
 
@@ -46,14 +54,13 @@ Bytes noise(size_t size)
 
 RawSocket::RawSocket(int descriptor) : descriptor_(checked(descriptor))
 {
-    const int on = 1;
-    setsockopt(descriptor_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    switch_on(descriptor_, IPPROTO_TCP, TCP_NODELAY);
 }
 
-RawSocket RawSocket::connect_to(uint16_t port)
+RawSocket RawSocket::connect_to(uint16_t port, const char* host)
 {
     RawSocket made(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    attach(connect, made.descriptor_, port);
+    attach(connect, made.descriptor_, port, host);
     return made;
 }
 
@@ -67,18 +74,21 @@ RawSocket RawSocket::connect_to_process(const std::string& name)
     return connect_to(number_at<uint16_t>(endpoint.receive(sizeof(uint16_t))));
 }
 
-RawSocket RawSocket::listener()
+RawSocket RawSocket::listener(uint16_t port, const char* host)
 {
     RawSocket made(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    attach(bind, made.descriptor_, 0);
+    attach(bind, made.descriptor_, port, host);
     checked(listen(made.descriptor_, SOMAXCONN));
     return made;
 }
 
-RawSocket RawSocket::datagrams()
+RawSocket RawSocket::datagrams(uint16_t port, const char* host)
 {
     RawSocket made(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-    attach(bind, made.descriptor_, 0);
+    if (port != 0)
+        switch_on(made.descriptor_, SOL_SOCKET, SO_REUSEADDR);
+    switch_on(made.descriptor_, SOL_SOCKET, SO_BROADCAST);
+    attach(bind, made.descriptor_, port, host);
     return made;
 }
 
@@ -102,10 +112,24 @@ void RawSocket::close()
         ::close(std::exchange(descriptor_, -1));
 }
 
+void RawSocket::stop_sending()
+{
+    shutdown(descriptor_, SHUT_WR);
+}
+
+bool RawSocket::has_input() const
+{
+    pollfd watched{descriptor_, POLLIN};
+    return poll(&watched, 1, 0) > 0;
+}
+
 bool RawSocket::await(short events)
 {
+    // With no loop to turn, waiting on the socket itself is far quicker than looking at it now and then.
+    constexpr int wait_ms = 100;
     pollfd watched{descriptor_, events};
-    return wait_until([&] { return poll(&watched, 1, 0) > 0; });
+    return wait_until(
+        [&] { return poll(&watched, 1, 0) > 0 || (loop_turn(0) < 0 && poll(&watched, 1, wait_ms) > 0); });
 }
 
 bool RawSocket::send(const Bytes& bytes)
@@ -121,9 +145,9 @@ bool RawSocket::send(const Bytes& bytes)
     return true;
 }
 
-void RawSocket::send_to(uint16_t port, const Bytes& datagram)
+void RawSocket::send_to(uint16_t port, const Bytes& datagram, const char* host)
 {
-    attach(connect, descriptor_, port);
+    attach(connect, descriptor_, port, host);
     checked(::send(descriptor_, datagram.data(), datagram.size(), 0));
 }
 

@@ -34,14 +34,16 @@ T number_at(const Bytes& bytes, size_t offset = 0)
 /// Bytes that do not repeat, so that any that are lost, doubled or moved show.
 Bytes noise(size_t size);
 
-/// A socket on the loopback address.
+/// A socket, by default on the loopback address.
 class RawSocket {
 public:
+    static constexpr char loopback[] = "127.0.0.1";
+
     /// These throw on failure.
-    static RawSocket connect_to(uint16_t port);
+    static RawSocket connect_to(uint16_t port, const char* host = loopback);
     static RawSocket connect_to_process(const std::string& name);
-    static RawSocket listener();
-    static RawSocket datagrams();
+    static RawSocket listener(uint16_t port = 0, const char* host = loopback);
+    static RawSocket datagrams(uint16_t port = 0, const char* host = loopback);
 
     RawSocket(RawSocket&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
     ~RawSocket() { close(); }
@@ -50,9 +52,15 @@ public:
     RawSocket accept();
     void close();
 
+    /// Ends this side's half of the connection.
+    void stop_sending();
+
+    /// Whether accept() or a receive would find something now.
+    bool has_input() const;
+
     /// False if the connection ends first.
     bool send(const Bytes& bytes);
-    void send_to(uint16_t port, const Bytes& datagram);
+    void send_to(uint16_t port, const Bytes& datagram, const char* host = loopback);
 
     /// Gives fewer bytes if the connection ends first.
     Bytes receive(size_t size);
