@@ -3,6 +3,7 @@
 #include "samples.h"
 #include <support/heap.h>
 
+#include <cstring>
 #include <map>
 #include <random>
 
@@ -150,6 +151,19 @@ TEST(TableText, PiecesFillTheFieldsFromTheLeft)
         EXPECT_EQ(str_to_mrcrd(&text, &table), -1) << str_text(&text);
     EXPECT_EQ(text_of(table), "{7}");
     EXPECT_EQ(text_of(table_of("", "{}{x}")), "{}{}");
+}
+
+TEST(TableText, ALongTextIsNotCopiedOverAndOver)
+{
+    Mrcrd table = table_of("a:int32,b:lpnt");
+    ASSERT_EQ(mrcrd_resize(&table, 10'000), 0);
+    Str text = "old";
+    const Str sharer = text;
+    const HeapWatch heap;
+    ASSERT_EQ(mrcrd_to_str(&text, &table), 0);
+    EXPECT_EQ(str_length(&text), 10'000 * std::strlen("{0,0:0}"));
+    EXPECT_LT(heap.bytes(), 5 * str_length(&text));
+    EXPECT_STREQ(str_text(&sharer), "old");
 }
 
 TEST(TableText, AFieldWithoutTextFormIsLeftOutAndReported)

@@ -16,29 +16,31 @@ bool has_text_form(const rcrdfield& field)
     return std::ranges::count(covered, class_of(&field.accessor)) > 0;
 }
 
-/// Appends the records' text. False if the text of some field is missing from it.
-bool write_records(const mrcrd* table, std::string& out)
+/// Appends the records' text. -1 if some of it is missing.
+int write_records(const mrcrd* table, str* text)
 {
     std::vector<const rcrdfield*> columns;
     for (const rcrdfield& field : *table->dscr.rep)
         columns.push_back(has_text_form(field) ? rcrddscrrep_partner(table->rep->dscr.rep, field) : nullptr);
 
-    bool complete = true;
+    int result = 0;
     Str piece;
+    std::string line;
     for (uint32_t i = 0; i < table->size(); ++i) {
-        out += '{';
+        line = '{';
         for (const rcrdfield* field : columns) {
             if (field && ops(&field->accessor).val_sget(&field->accessor, table->rep->record(i), &piece) >= 0)
-                out += str_view(&piece);
+                line += str_view(&piece);
             else
-                complete = false;
-            out += ',';
+                result = -1;
+            line += ',';
         }
         if (!columns.empty())
-            out.pop_back();
-        out += '}';
+            line.pop_back();
+        if (str_extend(text, line += '}') < 0)
+            return -1;
     }
-    return complete;
+    return result;
 }
 
 /// The number of records in a text; 0 unless it is well formed.
@@ -82,10 +84,7 @@ int read_record(const rcrddscrrep* layout, void* record, std::string_view conten
 int mrcrd_to_str(str* text, const mrcrd* value)
 {
     str_clear(text);
-    bool complete = false;
-    return str_build(text, [&](std::string& out) { complete = write_records(value, out); }) == 0 && complete
-               ? 0
-               : -1;
+    return catch_no_memory([&] { return write_records(value, text); });
 }
 
 int str_to_mrcrd(const str* text, mrcrd* value)

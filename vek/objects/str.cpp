@@ -174,6 +174,15 @@ int str_cat_view(str* self, std::string_view tail)
     return 0;
 }
 
+int str_extend(str* self, std::string_view tail)
+{
+    const uint64_t length = uint64_t{str_length(self)} + tail.size();
+    if (self->rep && self->rep->shares == 1 && self->rep->capacity < length)
+        if (srep* larger = reallocate(self->rep, length + length / 2))
+            self->rep = larger;
+    return str_cat_view(self, tail);
+}
+
 int str_substr(const str* self, str* part, uint32_t position, uint32_t count)
 {
     return str_assign_view(part, str_view(self).substr(std::min(position, str_length(self)), count));

@@ -74,6 +74,9 @@ int str_cat(str* self, const str* tail);
 int str_ccat(str* self, const char* tail);
 int str_cat_view(str* self, std::string_view tail);
 
+/// Appends and leaves room to spare, for a long text that is written piece by piece. `tail` lies elsewhere.
+int str_extend(str* self, std::string_view tail);
+
 /// Gives `part` at most `count` characters from `position` on. On failure `part` is empty.
 int str_substr(const str* self, str* part, uint32_t position, uint32_t count);
 
