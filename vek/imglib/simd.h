@@ -52,4 +52,19 @@ auto vectorised(Args... args)
     }
 }
 
+/// A vector of `bytes` bytes, for the few kernels that move values between lanes.
+template <class T, int bytes>
+using Lanes [[gnu::vector_size(bytes)]] = T;
+
+/// Like vectorised(), for such a kernel: `Kernel::run<bytes>` is told the size of the level's vectors.
+template <class Kernel, class... Args>
+auto vectorised_lanes(Args... args)
+{
+    switch (simd_level()) {
+    case SimdLevel::avx512: return run_avx512<Kernel::template run<64>>(args...);
+    case SimdLevel::avx2: return run_avx2<Kernel::template run<32>>(args...);
+    default: return run_baseline<Kernel::template run<16>>(args...);
+    }
+}
+
 } // namespace vek
