@@ -1,13 +1,14 @@
 # The front door. Each target first installs the Debian packages that it lacks.
 
-PACKAGES := g++ cmake ninja-build pkg-config clang-format clang-tidy libgtest-dev libbenchmark-dev \
+PACKAGES := g++ cmake ninja-build pkg-config clang-format libgtest-dev libbenchmark-dev \
             libjpeg62-turbo-dev libjpeg-turbo-progs netpbm iproute2 util-linux
 YARDSTICK := libopencv-imgproc-dev
+LINTER := clang-tidy-16
 
 JOBS ?= $(shell nproc)
 SOURCES = $(shell find vek programs examples bench tests -name '*.h' -o -name '*.cpp')
 
-.PHONY: build test bench format check-format clean packages
+.PHONY: build test bench format check-format lint clean packages
 
 build: packages
 	cmake --preset release
@@ -29,6 +30,11 @@ format: packages
 
 check-format: packages
 	@clang-format --dry-run --Werror $(SOURCES)
+
+lint: packages
+	@cmake/install-packages.sh $(LINTER)
+	cmake --preset release
+	run-$(LINTER) -quiet -j $(JOBS) -p build/release '^$(CURDIR)/(vek|programs|examples)/'
 
 clean:
 	rm -rf build
