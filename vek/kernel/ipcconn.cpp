@@ -204,6 +204,9 @@ bool IpcConnection::collect(uint32_t head, uint64_t data)
     } else if (bulk_claimed_ == 0) {
         start_bulk(head, size - head);
         return false;
+    } else if (head != buffered() || ipcrcv_headroom + data != bulk_claimed_) {
+        hang_up(); // not the request that was gathered
+        return false;
     }
     unread_ = size;
     return true;
