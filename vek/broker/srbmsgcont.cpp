@@ -124,6 +124,12 @@ int srbmsgcont_dresize(srbmsgcont* self, uint32_t size)
     return 0;
 }
 
+void srbmsgcont_dadopt(srbmsgcont* self, void* block, uint32_t size)
+{
+    release_data(self);
+    self->data = block_in(block, size);
+}
+
 int srbmsgcont_dextend(srbmsgcont* self, uint32_t claimed, bufseg* room)
 {
     const uint32_t filled = self->data->size;

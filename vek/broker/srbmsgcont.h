@@ -44,6 +44,9 @@ void srbmsgcont_copy(srbmsgcont* self, const srbmsgcont* source);
 /// -1, with nothing changed, when memory runs out.
 int srbmsgcont_dresize(srbmsgcont* self, uint32_t size);
 
+/// The same with a block from malloc() that holds more than 64 KB of data behind room for an `srbmsgdata`.
+void srbmsgcont_dadopt(srbmsgcont* self, void* block, uint32_t size);
+
 /// Makes `room` for the next piece of data that is `claimed` bytes long in all, keeping the earlier pieces.
 /// The block at most doubles, so a claim costs memory only as its bytes arrive. The container must have
 /// started without data, and still hold less than the claim. 0, or -1 when memory runs out.

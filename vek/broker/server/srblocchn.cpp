@@ -122,7 +122,15 @@ bool read_data(ipcrcv* connection, srbmsgcont* message)
     const uint64_t size = srbmsg_datasize(&message->dscr);
     if (size == 0)
         return true;
-    return size <= ipcrcv_remaining(connection) && srbmsgcont_dresize(message, size) >= 0 &&
+    if (size != ipcrcv_remaining(connection))
+        return false;
+
+    static_assert(sizeof(srbmsgdata) == ipcrcv_headroom);
+    if (void* block = ipcrcv_take_data(connection)) {
+        srbmsgcont_dadopt(message, block, size);
+        return true;
+    }
+    return srbmsgcont_dresize(message, size) >= 0 &&
            ipcrcv_read(connection, message->data->bytes(), size) >= 0;
 }
 
