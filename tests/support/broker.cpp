@@ -1,4 +1,9 @@
+#include <vek/data/mrcrd.h>
+
 #include <support/broker.h>
+#include <support/script.h>
+
+#include <gtest/gtest.h>
 
 #include <sstream>
 #include <stdexcept>
@@ -39,6 +44,31 @@ Broker::Broker(const Arguments& command, std::string name, std::string_view read
 {
     if (!wait_for_line(ready_line))
         throw std::runtime_error("the broker did not start: " + output());
+}
+
+std::string Broker::connections() const
+{
+    script::ScriptedProcess asker(name_);
+    EXPECT_EQ(asker.exchange(hex("c800 0000 02000000 'x' 00")), hex("0000"));
+    const script::Message result = asker.expect(script::QueryResult);
+    EXPECT_EQ(result.fields, (std::vector<uint32_t>{0, uint32_t(result.data.size())}));
+    asker.die();
+
+    MemoryPort port(result.data);
+    Mrcrd points, clients;
+    EXPECT_EQ(mrcrd_pull(&points, &port), 0);
+    std::string text;
+    Str type, name, owner;
+    for (uint32_t row = 0; row < points.size(); ++row) {
+        mrcrd_read(&points, row,
+                   {{"Type", &type}, {"Name", &name}, {"SOwner", &owner}, {"Clients", &clients}});
+        text += std::string(str_text(&type)) + ":" + str_text(&name) + "@" + str_text(&owner);
+        for (uint32_t client = 0; client < clients.size(); ++client)
+            if (mrcrd_read(&clients, client, {{"COwner", &owner}}) == 0)
+                text += std::string(" ") + str_text(&owner);
+        text += '\n';
+    }
+    return text;
 }
 
 std::string Broker::stop()

@@ -22,6 +22,10 @@ public:
 
     const std::string& name() const { return name_; }
 
+    /// The answer to a connection query, for a broker that is not on a Machine. Each point is a line of
+    /// "service:server@process" and then the process of each client, after a blank.
+    std::string connections() const;
+
     /// Ends the broker in order. Gives what was amiss: the counts that it printed which are not 0, such as
     /// "srblocchn: 1\n" while a process is still connected, and a bad exit status. Empty for a clean end.
     [[nodiscard]] std::string stop();

@@ -1,5 +1,4 @@
 #include "peer.h"
-
 #include <support/crowd.h>
 
 namespace vek::test::script {
@@ -32,10 +31,13 @@ TEST(Domain, AnAttemptThatIsNeverAnsweredIsGivenUp)
     VEK_ENTER_PRIVATE_NETWORK();
     const Machine here, there;
     Broker broker(here, "plant");
+    const auto await_beacon = [] { RawSocket::datagrams(Broker::domain_port, everybody).receive(34); };
+    await_beacon();
 
     // The broker is held, so that it hears the beacon only once the sender cannot be reached any more.
     broker.signal(SIGSTOP);
     const Broker unreachable(there, "plant");
+    await_beacon();
     there.cut_off();
     broker.signal(SIGCONT);
     ASSERT_TRUE(broker.wait_for_line("netclt_detach(): state")) << broker.output();
@@ -66,11 +68,12 @@ TEST(Domain, InterleavingsAcrossThreeBrokersLeaveEveryClientWithItsServerAndNoth
     crowd.withdraw();
     ASSERT_EQ(crowd.settle(), "");
 
-    // Whatever was still on its way between the brokers ends with their connections.
+    for (const Broker& broker : brokers)
+        EXPECT_TRUE(wait_until([&] { return broker.connections().empty(); })) << broker.connections();
     for (Broker& broker : brokers) {
         const std::string left = broker.stop();
-        for (const char* count : {"exit", "srbloccrep", "srblocrly"})
-            EXPECT_EQ(left.find(count), std::string::npos) << left;
+        for (const char* amiss : {"exit", "crep", "srblocrly"})
+            EXPECT_EQ(left.find(amiss), std::string::npos) << left;
     }
 }
 

@@ -13,7 +13,10 @@ protected:
 
     enum class Step { Register, Registered, Cinstall, Installed };
 
-    static Message search(const std::string& name) { return {Search, {1, uint32_t(names(name).size())}, names(name)}; }
+    static Message search(const std::string& name)
+    {
+        return {Search, {1, uint32_t(names(name).size())}, names(name)};
+    }
 
     void connect_until(Step step)
     {

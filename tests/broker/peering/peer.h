@@ -45,7 +45,10 @@ protected:
     }
 
     /// The next message at the party is exactly this one.
-    static void expect(Party& party, const Message& message) { EXPECT_EQ(party.expect(message.code), message); }
+    static void expect(Party& party, const Message& message)
+    {
+        EXPECT_EQ(party.expect(message.code), message);
+    }
 
     std::optional<Broker> broker;
     std::optional<ScriptedProcess> process;

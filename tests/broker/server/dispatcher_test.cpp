@@ -1,5 +1,3 @@
-#include <vek/data/mrcrd.h>
-
 #include "scene.h"
 
 #include <fstream>
@@ -9,30 +7,6 @@ namespace vek::test::script {
 namespace {
 
 using Dispatcher = Scene;
-
-/// A line for each point: "service:server@owner", and the owner of each client.
-std::string connections(ScriptedProcess& process)
-{
-    EXPECT_EQ(process.exchange(hex("c800 0000 02000000 'x' 00")), hex("0000"));
-    const Message result = process.expect(QueryResult);
-    EXPECT_EQ(result.fields, (std::vector<uint32_t>{0, uint32_t(result.data.size())}));
-
-    MemoryPort port(result.data);
-    Mrcrd points, clients;
-    EXPECT_EQ(mrcrd_pull(&points, &port), 0);
-    std::string text;
-    Str type, name, owner;
-    for (uint32_t row = 0; row < points.size(); ++row) {
-        mrcrd_read(&points, row,
-                   {{"Type", &type}, {"Name", &name}, {"SOwner", &owner}, {"Clients", &clients}});
-        text += std::string(str_text(&type)) + ":" + str_text(&name) + "@" + str_text(&owner);
-        for (uint32_t client = 0; client < clients.size(); ++client)
-            if (mrcrd_read(&clients, client, {{"COwner", &owner}}) == 0)
-                text += std::string(" ") + str_text(&owner);
-        text += '\n';
-    }
-    return text;
-}
 
 /// The most address space that the process has ever had, in kilobytes.
 size_t peak_size(const Process& process)
@@ -48,11 +22,11 @@ size_t peak_size(const Process& process)
 
 TEST_F(Dispatcher, TheConnectionQueryListsEveryPointWhateverItsName)
 {
-    EXPECT_EQ(connections(client), "");
+    EXPECT_EQ(broker.connections(), "");
     connect_until(Step::Connected);
     server.attach(0xC3, "hall");
     client.attach(0xC4, "hall");
-    EXPECT_EQ(connections(client), "lamp:desk@house remote\nlamp:hall@ house remote\n");
+    EXPECT_EQ(broker.connections(), "lamp:desk@house remote\nlamp:hall@ house remote\n");
 }
 
 TEST_F(Dispatcher, TheConnectionQueryHoldsTenThousandPoints)
@@ -62,7 +36,7 @@ TEST_F(Dispatcher, TheConnectionQueryHoldsTenThousandPoints)
         client.attach(i, std::to_string(i));
         expected += "lamp:" + std::to_string(i) + "@ remote\n";
     }
-    EXPECT_TRUE(connections(server) == expected);
+    EXPECT_TRUE(broker.connections() == expected);
 }
 
 TEST_F(Dispatcher, AStrangerCanDoNothingWithTheHandlesOfOthers)

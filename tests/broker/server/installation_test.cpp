@@ -1,7 +1,7 @@
 #include "scene.h"
 #include <support/crowd.h>
 
-#include <regex>
+#include <sstream>
 
 namespace vek::test::script {
 namespace {
@@ -28,11 +28,11 @@ TEST_F(Installation, IsTracedFromEndToEndWhenMarked)
 {
     connect_until(Step::Connected, 1);
     const std::string output = broker.output();
-    const std::regex line("SRBTRACE (\\w+ \\w+) [0-9]+:");
+    std::istringstream words(output);
     std::string trace;
-    for (std::sregex_iterator match(output.begin(), output.end(), line); match != std::sregex_iterator();
-         ++match)
-        trace += match->str(1) + ", ";
+    for (std::string word, message, module; words >> word;)
+        if (word == "SRBTRACE" && words >> message >> module)
+            trace += message + " " + module + ", ";
     EXPECT_EQ(trace, "reqSrbRegister srblocchn, rspSrbRegister srblocchn, reqSrbAttach srblocchn, "
                      "rspSrbAttach srblocchn, reqSrbSinstall srbmsgcont, rspSrbSinstall srblocchn, "
                      "reqSrbSinit srbmsgcont, rspSrbSinit srblocchn, reqSrbSoperate srbmsgcont, "

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <map>
 
 namespace vek::test {
 namespace {
@@ -21,9 +21,13 @@ Bytes descriptor_bytes(const srbmsgcont& message)
     return {bytes, bytes + srbmsgcont_dscrsize(&message)};
 }
 
-std::string without_clock(const std::string& line)
+std::string without_clock(std::string line)
 {
-    return std::regex_replace(line, std::regex(" [0-9]+:"), " T:");
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos)
+        return line;
+    const size_t clock = line.find_last_not_of("0123456789", colon - 1) + 1;
+    return line.replace(clock, colon - clock, "T");
 }
 
 TEST(BrokerMessage, EveryCodeHasTheSizeOfItsFieldsAndNoOtherHasOne)

@@ -48,9 +48,10 @@ void take(srbnsvrchn* self, const rspSrbRegister& answer)
 
 void take(srbnsvrchn* self, const rspSrbUnregister& answer)
 {
-    std::puts("srbnsvrchn_recv_rspSrbUnregister()");
-    if (srbnsvrrly* relay = own_relay(self, answer.sctxt))
+    if (srbnsvrrly* relay = own_relay(self, answer.sctxt)) {
+        std::puts("srbnsvrchn_recv_rspSrbUnregister()");
         srbnsvrrly_recv_rspSrbUnregister(relay);
+    }
 }
 
 void take(srbnsvrchn* self, const reqSrbSinit& request)
@@ -61,9 +62,10 @@ void take(srbnsvrchn* self, const reqSrbSinit& request)
 
 void take(srbnsvrchn* self, const reqSrbSterm& request)
 {
-    std::puts("srbnsvrchn_recv_reqSrbSterm()");
-    if (srbnsvrrly* relay = own_relay(self, request.sctxt))
+    if (srbnsvrrly* relay = own_relay(self, request.sctxt)) {
+        std::puts("srbnsvrchn_recv_reqSrbSterm()");
         srbnsvrrly_recv_reqSrbSterm(relay, request.shndl_l);
+    }
 }
 
 void take(srbnsvrchn* self, const reqSrbCinstall& request)

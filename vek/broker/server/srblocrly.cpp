@@ -143,7 +143,7 @@ VEK_PRODUCT(srblocrly, nullframe);
 
 int srblocrly_startup(srblocrly* self, const strpair* name)
 {
-    if (self->state != Idle)
+    if (!srblocrly_isdown(self))
         return 0;
     if (srbrly_getcchn(self) != srbrly_getschn(self))
         return install_proxy(self, &name->first);
