@@ -10,11 +10,11 @@ namespace vek {
 namespace {
 
 /// Neighbouring pixels tend to be equal, and each increment of one counter waits for the one before. So
-/// successive bytes count in different tables, which are added up at the end.
+/// two sets of tables take turns, and are added up at the end.
 template <imgspec kind>
 void count_values(Source area, std::array<uint32_t*, kind> histograms)
 {
-    constexpr ptrdiff_t tables = kind == imgspec_grey ? 8 : 2 * kind;
+    constexpr ptrdiff_t tables = 2 * kind;
     // The spare entries keep equal values of different tables out of one cache set.
     constexpr int spare = 16;
     uint32_t counts[tables][channel_values + spare] = {};
@@ -23,6 +23,7 @@ void count_values(Source area, std::array<uint32_t*, kind> histograms)
     for (int32_t y = 0; y < area.height; ++y) {
         const uint8_t* in = area.row(y);
         ptrdiff_t i = 0;
+#pragma GCC unroll 4
         for (; i + tables <= length; i += tables)
             for (ptrdiff_t table = 0; table < tables; ++table)
                 ++counts[table][in[i + table]];

@@ -35,32 +35,40 @@ constexpr uint64_t every_nth_lane(size_t count)
     return mask;
 }
 
-/// One permutation covers half a table; the top bit of a value chooses the half.
-[[VEK_AVX512]] inline __m512i look_up_vector(__m512i values, const uint8_t* table)
-{
-    const __m512i lower =
-        _mm512_permutex2var_epi8(_mm512_loadu_si512(table), values, _mm512_loadu_si512(table + lanes));
-    const __m512i upper = _mm512_permutex2var_epi8(_mm512_loadu_si512(table + 2 * lanes), values,
-                                                   _mm512_loadu_si512(table + 3 * lanes));
-    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(values), lower, upper);
-}
+/// A table in four registers.
+struct VectorTable {
+    __m512i quarters[4];
+
+    /// One permutation covers half the table; the top bit of a value chooses the half.
+    [[VEK_AVX512]] __m512i look_up(__m512i values) const
+    {
+        const __m512i lower = _mm512_permutex2var_epi8(quarters[0], values, quarters[1]);
+        const __m512i upper = _mm512_permutex2var_epi8(quarters[2], values, quarters[3]);
+        return _mm512_mask_blend_epi8(_mm512_movepi8_mask(values), lower, upper);
+    }
+};
 
 template <size_t count>
-[[VEK_AVX512]] void look_up_row_avx512(const uint8_t* __restrict in, uint8_t* __restrict out,
-                                       ptrdiff_t length, Tables<count> tables)
+[[VEK_AVX512]] void look_up_row_avx512(const uint8_t* in, uint8_t* out, ptrdiff_t length, Tables<count> tables)
 {
-    // Whole pixels only, so that a lane always belongs to the same table.
+    VectorTable loaded[count];
+    for (size_t turn = 0; turn < count; ++turn)
+        for (ptrdiff_t quarter = 0; quarter < 4; ++quarter)
+            loaded[turn].quarters[quarter] = _mm512_loadu_si512(tables[turn] + quarter * lanes);
+
+    // Each step takes whole pixels only, so that a lane always belongs to the same table. The lane left over
+    // is written again by the next step.
     constexpr ptrdiff_t step = lanes - lanes % count;
     constexpr uint64_t first_turn = every_nth_lane(count);
-
-    for (ptrdiff_t i = 0; i < length; i += step) {
-        const __mmask64 present = _bzhi_u64(UINT64_MAX, std::min(step, length - i));
-        const __m512i values = _mm512_maskz_loadu_epi8(present, in + i);
-        __m512i mapped = look_up_vector(values, tables[0]);
+    ptrdiff_t i = 0;
+    for (; i + lanes <= length; i += step) {
+        const __m512i values = _mm512_loadu_si512(in + i);
+        __m512i mapped = loaded[0].look_up(values);
         for (size_t turn = 1; turn < count; ++turn)
-            mapped = _mm512_mask_mov_epi8(mapped, first_turn << turn, look_up_vector(values, tables[turn]));
-        _mm512_mask_storeu_epi8(out + i, present, mapped);
+            mapped = _mm512_mask_mov_epi8(mapped, first_turn << turn, loaded[turn].look_up(values));
+        _mm512_storeu_si512(out + i, mapped);
     }
+    look_up_row(in + i, out + i, length - i, tables);
 }
 
 #endif

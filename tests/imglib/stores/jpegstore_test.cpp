@@ -1,0 +1,123 @@
+#include <vek/imglib/stores/jpegstore.h>
+
+#include "picture_files.h"
+#include <support/output.h>
+
+namespace vek::test {
+namespace {
+
+struct Jpeg : PictureFiles {
+    int save(const image& img, int32_t mode = jpegstore_writing) const
+    {
+        Scoped<jpegstore> store;
+        EXPECT_EQ(jpegstore_open(&store, path.c_str(), mode), 0);
+        return image_write(&img, nullptr, &store, nullptr);
+    }
+
+    int load(image* img, const lrect* imgrect = nullptr) const
+    {
+        Scoped<jpegstore> store;
+        jpegstore_open(&store, path.c_str(), jpegstore_reading);
+        return image_read(img, imgrect, &store, nullptr);
+    }
+};
+
+TEST_F(Jpeg, WeWriteWhatCjpegWritesAndReadWhatDjpegReads)
+{
+    for (const imgspec spec : {imgspec_grey, imgspec_colour})
+        for (const auto [width, height] : file_sizes) {
+            SCOPED_TRACE(testing::Message() << spec << " x " << width);
+            const Image img = dice.noise(spec, width, height);
+            ASSERT_EQ(save(img), 0);
+            EXPECT_TRUE(contents() == through("cjpeg -quality 100 -baseline", as_pnm(img)));
+
+            for (const Bytes& file : {contents(), through("cjpeg -progressive", as_pnm(img))}) {
+                put(file);
+                Image read;
+                ASSERT_EQ(load(&read), 0);
+                EXPECT_TRUE(as_pnm(read) == through("djpeg", file));
+            }
+        }
+}
+
+TEST_F(Jpeg, ASmallerDestinationGetsTheTopLeftPart)
+{
+    ASSERT_EQ(save(dice.noise(imgspec_colour, 20, 20)), 0);
+    Image whole;
+    ASSERT_EQ(load(&whole), 0);
+    Image part = dice.noise(imgspec_colour, 5, 3);
+    const Image expected = duplicate(part);
+    for (int y = 0; y < 3; ++y)
+        std::copy_n(&pixel(whole, 0, y), 15, &pixel(expected, 0, y));
+    const lrect unused{1, 1, 2, 2};
+    ASSERT_EQ(load(&part, &unused), 0);
+    EXPECT_TRUE(same_image(part, expected));
+}
+
+TEST_F(Jpeg, ASaveReplacesTheWholeFileOrLeavesIt)
+{
+    const Image small = dice.noise(imgspec_grey, 3, 3);
+    ASSERT_EQ(save(small), 0);
+    const Bytes expected = contents();
+    ASSERT_EQ(save(dice.noise(imgspec_colour, 99, 99)), 0);
+    ASSERT_EQ(save(small, jpegstore_reading), 0);
+    EXPECT_EQ(contents(), expected);
+
+    EXPECT_EQ(save(blank(imgspec_word, 3, 3), jpegstore_reading), -1);
+    EXPECT_EQ(printed_by([&] { EXPECT_EQ(save(blank(imgspec_grey, 70'000, 1), jpegstore_reading), -1); }),
+              "__jpegstore_save Error errjmpret != 0\n");
+    EXPECT_EQ(contents(), expected);
+    EXPECT_EQ(with_full_disk(100, [&] { return save(small); }), -1);
+}
+
+TEST_F(Jpeg, DamagedFilesFailAndAreLeftAlone)
+{
+    ASSERT_EQ(save(dice.noise(imgspec_colour, 17, 9)), 0);
+    const Bytes sound = contents();
+    testing::internal::CaptureStderr();
+    Image img;
+    for (size_t size = 0; size < sound.size(); size += 7) {
+        put({sound.begin(), sound.begin() + size});
+        EXPECT_EQ(load(&img), -1) << size;
+        EXPECT_EQ(contents().size(), size);
+    }
+    for (int round = 0; round < 300; ++round) {
+        Bytes mutated = sound;
+        mutated[dice.between(0, sound.size() - 1)] ^= 1 << dice.between(0, 7);
+        put(mutated);
+        load(&img);
+        EXPECT_EQ(contents(), mutated);
+    }
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(Jpeg, FourComponentsAreRefused)
+{
+    put(hex("ffd8 ffc0 0014 08 0001 0001 04 011100 021100 031100 041100 ffda 000e 04 0100 0200 0300 0400 003f00"));
+    Image img;
+    EXPECT_EQ(printed_by([&] { EXPECT_EQ(load(&img), -1); }), "not output components available\n");
+}
+
+TEST_F(Jpeg, OpensOneRegularFileAtATime)
+{
+    Scoped<jpegstore> store;
+    EXPECT_EQ(jpegstore_open(&store, path.c_str(), jpegstore_reading), -1);
+    EXPECT_EQ(jpegstore_open(&store, path.c_str(), 2), -1);
+    EXPECT_EQ(jpegstore_open(&store, "/dev/null", jpegstore_writing), -1);
+    EXPECT_TRUE(std::filesystem::is_empty(directory));
+
+    ASSERT_EQ(save(blank(imgspec_grey, 4, 2)), 0);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    ASSERT_EQ(jpegstore_open(&store, path.c_str(), jpegstore_reading), 0);
+    EXPECT_EQ(jpegstore_open(&store, path.c_str(), jpegstore_writing), 0);
+    EXPECT_EQ(jpegstore_open(&store, (path + "2").c_str(), jpegstore_writing), -1);
+    Image img;
+    EXPECT_EQ(image_read(&img, nullptr, &store, nullptr), 0);
+    std::filesystem::remove(path);
+    EXPECT_EQ(image_read(&img, nullptr, &store, nullptr), -1);
+    jpegstore_close(&store);
+    EXPECT_EQ(std::tuple(store.open, store.spec, store.width, store.height), std::tuple(0, 1, 4, 2));
+}
+
+} // namespace
+} // namespace vek::test
