@@ -12,8 +12,9 @@ namespace {
 template <size_t count>
 using Tables = std::array<const uint8_t*, count>;
 
+/// Without __restrict, which would tempt the compiler into a vector loop at half the speed.
 template <size_t count>
-void look_up_row(const uint8_t* __restrict in, uint8_t* __restrict out, ptrdiff_t length,
+void look_up_row(const uint8_t* in, uint8_t* out, ptrdiff_t length,
                  Tables<count> tables)
 {
 #pragma GCC unroll 4

@@ -1,4 +1,4 @@
-// The look-up kernel. No compiler vectorises a table look-up, but AVX-512 holds a whole table in four
+// The look-up kernel. The compiler cannot vectorise a table look-up well, but AVX-512 holds a whole table in four
 // registers and looks up 64 bytes at a time.
 #pragma once
 
