@@ -112,6 +112,9 @@ TEST(Measurements, RefuseImagesOfTheOtherKind)
     EXPECT_EQ(image_analyze(&colour, nullptr, &sums), -1);
     EXPECT_EQ(image_analyze(&colour, nullptr, &histogram), -1);
     EXPECT_EQ(image_analyze(&image_null, nullptr, &sums), -1);
+
+    const Image without_pixels = blank(0, 2, 2);
+    EXPECT_EQ(image_analyze(&without_pixels, nullptr, &histogram), -1);
 }
 
 template <class Op>

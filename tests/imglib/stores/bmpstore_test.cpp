@@ -99,6 +99,7 @@ TEST_F(Bmp, PatchingChangesOnlyThoseBytes)
     EXPECT_EQ(save(image_null), 0);
     EXPECT_EQ(save(blank(imgspec_grey, 4, 4), nullptr, &place), -1);
     EXPECT_EQ(save(blank(imgspec_word, 4, 4)), -1);
+    EXPECT_EQ(save(blank(0, 4, 4)), -1);
     EXPECT_EQ(contents(), expected);
 }
 

@@ -214,7 +214,7 @@ int __bmpstore_save(bmpstore* self, const lrect* filerect, const imgdscr* src, c
     if (!self->open)
         return -1;
     const Source from(src, area_clipped(src, srcrect));
-    if (from.empty())
+    if (area_empty(from.rect))
         return 0;
     const int result = imgstore_patches(self, filerect) ? patch_picture(self, filerect, src, srcrect)
                                                         : replace_picture(self, from, src->spec);

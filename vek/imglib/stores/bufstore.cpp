@@ -27,7 +27,7 @@ int bufstore_load(bufstore* self, const lrect* filerect, imgdscr* dst, const lre
 {
     const StoreAreas areas = imgstore_fit(self, filerect, dst, dstrect);
     const Target to(dst, areas.in_image);
-    if (!to.empty() && !holds_picture(self, dst->spec))
+    if (!area_empty(to.rect) && !holds_picture(self, dst->spec))
         return -1;
     for (int32_t y = 0; y < to.height; ++y)
         copy_swapping_red_and_blue(packed_row(self, areas.in_store, y), to.row(y), to.width, self->spec);
