@@ -7,7 +7,8 @@ namespace {
 
 TEST(Image, LinesArePaddedToFourBytes)
 {
-    for (const auto& [spec, width, pitch] : {std::tuple{1, 5, 8}, {3, 5, 16}, {3, 4, 12}, {4, 1, 4}, {8, 3, 24}}) {
+    for (const auto& [spec, width, pitch] :
+         {std::tuple{1, 5, 8}, {3, 5, 16}, {3, 4, 12}, {4, 1, 4}, {8, 3, 24}}) {
         const Image img = blank(spec, width, 3);
         EXPECT_EQ(image_dscr(&img)->pitch, pitch);
         EXPECT_EQ(image_dscr(&img)->lines[2], image_dscr(&img)->pixels + 2 * pitch);
@@ -64,7 +65,8 @@ TEST(Image, TravelsAsItsShapeAndPaddedLines)
 
 TEST(Image, AShapeThatTheMessageCannotBackCostsNoMemory)
 {
-    for (const char* claim : {"0300 00400000 00400000 00", "0400 ffffffff ffffffff", "ffff 01000000 01000000 00"}) {
+    for (const char* claim :
+         {"0300 00400000 00400000 00", "0400 ffffffff ffffffff", "ffff 01000000 01000000 00"}) {
         Image img;
         MemoryPort port(hex(claim));
         const HeapWatch heap;

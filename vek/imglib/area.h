@@ -50,7 +50,8 @@ struct BasicWindow {
 
     BasicWindow(const imgdscr* dscr, const lrect& inside)
         : origin(area_empty(inside) ? nullptr
-                                    : dscr->pixels + ptrdiff_t{inside.top} * dscr->pitch + ptrdiff_t{inside.left} * dscr->spec),
+                                    : dscr->pixels + ptrdiff_t{inside.top} * dscr->pitch +
+                                          ptrdiff_t{inside.left} * dscr->spec),
           pitch(dscr->pitch), width(origin ? inside.right - inside.left : 0),
           height(origin ? inside.bottom - inside.top : 0), rect(inside)
     {}

@@ -64,7 +64,8 @@ TEST(Drawing, NoLineLeavesTheCopiedArea)
         ASSERT_EQ(filter(src, dst, &op), 0);
         src.each([&](int i, int k) {
             if (dst.has(i, k))
-                std::copy_n(dst.at(i, k)[0] == '#' && dst.at(i, k)[1] == 1 ? &ink.blue : src.at(i, k), 3, expected.at(i, k));
+                std::copy_n(dst.at(i, k)[0] == '#' && dst.at(i, k)[1] == 1 ? &ink.blue : src.at(i, k), 3,
+                            expected.at(i, k));
         });
         EXPECT_TRUE(same_image(dst.img, expected.img));
     });

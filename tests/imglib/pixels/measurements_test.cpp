@@ -131,7 +131,8 @@ void expect_clipping_test(Dice& dice, imgspec spec)
     area.rect = rect;
     bool clipped = false;
     area.each([&](int i, int k) {
-        clipped |= std::all_of(area.at(i, k), area.at(i, k) + spec, [](int value) { return value % 255 == 0; });
+        clipped |=
+            std::all_of(area.at(i, k), area.at(i, k) + spec, [](int value) { return value % 255 == 0; });
     });
 
     Scoped<Op> op;

@@ -74,7 +74,8 @@ TEST(PointFilters, GreyTonesFollowTheirDefinitions)
         Scoped<bwmultpop> multiply;
         expect_rule(dice, &multiply, imgspec_grey, same_channel);
         multiply.factor = dice.between(-5, 40) / 10.0;
-        expect_rule(dice, &multiply, imgspec_grey, [&](auto in, int) { return std::floor(*in * multiply.factor); });
+        expect_rule(dice, &multiply, imgspec_grey,
+                    [&](auto in, int) { return std::floor(*in * multiply.factor); });
 
         Scoped<imgbinop> binarise;
         binarise.threshold = dice.between(-30, 290);
@@ -96,12 +97,14 @@ TEST(PointFilters, ColourTablesFollowTheirDefinitions)
         const double factor = dice.between(-5, 40) / 10.0;
         Scoped<rgbmultop> multiply;
         rgbmultop_config(&multiply, factor);
-        expect_rule(dice, &multiply, imgspec_colour, [&](auto in, int c) { return std::floor(factor * in[c] + 0.5); });
+        expect_rule(dice, &multiply, imgspec_colour,
+                    [&](auto in, int c) { return std::floor(factor * in[c] + 0.5); });
 
         Scoped<rgbgammaop> gamma;
         rgbgammaop_config(&gamma, 2);
         rgbgammaop_config(&gamma, 0);
-        expect_rule(dice, &gamma, imgspec_colour, [](auto in, int c) { return std::lround(std::sqrt(255.0 * in[c])); });
+        expect_rule(dice, &gamma, imgspec_colour,
+                    [](auto in, int c) { return std::lround(std::sqrt(255.0 * in[c])); });
 
         const Image tables = dice.noise(imgspec_grey, 256, 3);
         Scoped<rgblutop> lut;
@@ -237,14 +240,16 @@ TEST(Combinations, RefuseOperandsThatDoNotMatch)
 
     Scoped<rgbmidop> mean;
     EXPECT_EQ(run(&mean, {}), -1);
-    for (const imagearea& bad : {imagearea{&colour}, {&grey, &whole}, {&colour, &smaller}, {&colour, &outside}})
+    for (const imagearea& bad :
+         {imagearea{&colour}, {&grey, &whole}, {&colour, &smaller}, {&colour, &outside}})
         EXPECT_EQ(run(&mean, {{&colour, &whole}, bad}), -1);
 }
 
 struct ConversionByEvents : testing::Test {
     TestKernel kernel;
     std::vector<void*> completed;
-    const cbrec done{&completed, [](void* list, void* op) { static_cast<std::vector<void*>*>(list)->push_back(op); }};
+    const cbrec done{&completed,
+                     [](void* list, void* op) { static_cast<std::vector<void*>*>(list)->push_back(op); }};
     const Image src = white(imgspec_colour, 3, 3);
     Image dst;
     rgb24to32 op;

@@ -45,7 +45,8 @@ void expect_zoom(Dice& dice, int across, int down)
         return;
     Area src(dice, op.outspec, dst.width() * across + 1, dst.height() * down + 1);
     const int left = dice.between(-3, 4), top = dice.between(-3, 4);
-    src.rect = {left, top, left + dst.width() * across + dice.between(0, dst.width() - 1), top + dst.height() * down};
+    src.rect = {left, top, left + dst.width() * across + dice.between(0, dst.width() - 1),
+                top + dst.height() * down};
 
     // A block that the source's far edge cuts takes the block before it along.
     const auto cut_short = [](int block, int factor, int room, int blocks) {
@@ -120,7 +121,8 @@ TEST(FineScale, ShrinkingAveragesBoxes)
         const double fx = 1.0 * src.width() / dst.width(), fy = 1.0 * src.height() / dst.height();
         expect_scaling(src, dst, &op, [&](int i, int k, int channel) {
             const int x = i * fx, y = k * fy;
-            return block_mean(src, lrect(x - fx / 2 + 1, y - fy / 2 + 1, x + int(fx / 2) + 1, y + int(fy / 2) + 1),
+            return block_mean(src,
+                              lrect(x - fx / 2 + 1, y - fy / 2 + 1, x + int(fx / 2) + 1, y + int(fy / 2) + 1),
                               channel);
         });
     });
@@ -130,11 +132,13 @@ TEST(FineScale, OtherSizesAreSampledInFixedPoint)
 {
     Scoped<imgfscale> op;
     Dice dice;
-    for (const auto& [from, to] : {std::pair{lpnt{5, 4}, lpnt{5, 4}}, {{2, 2}, {4, 4}}, {{3, 7}, {10, 3}}, {{40'000, 1}, {7, 2}}}) {
+    for (const auto& [from, to] :
+         {std::pair{lpnt{5, 4}, lpnt{5, 4}}, {{2, 2}, {4, 4}}, {{3, 7}, {10, 3}}, {{40'000, 1}, {7, 2}}}) {
         const Area src = framed(dice, from.x, from.y);
         Area dst = framed(dice, to.x, to.y);
         const int64_t fx = from.x * 65536L / to.x, fy = from.y * 65536L / to.y;
-        expect_scaling(src, dst, &op, [&](int i, int k, int c) { return src.at(i * fx >> 16, k * fy >> 16)[c]; });
+        expect_scaling(src, dst, &op,
+                       [&](int i, int k, int c) { return src.at(i * fx >> 16, k * fy >> 16)[c]; });
     }
 }
 
@@ -151,7 +155,8 @@ TEST(FineScale, QualityOneInterpolates)
                 src.at(i, k)[c] = plane(i, k, c);
         });
         Area dst = framed(dice, 8, 4);
-        expect_scaling(src, dst, &op, [&](int i, int k, int c) { return plane(i / 4.0, k * (height - 1) / 4.0, c); });
+        expect_scaling(src, dst, &op,
+                       [&](int i, int k, int c) { return plane(i / 4.0, k * (height - 1) / 4.0, c); });
     }
 }
 

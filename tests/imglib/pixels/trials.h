@@ -17,7 +17,9 @@ struct Area {
     Image img;
     lrect rect;
 
-    Area(Dice& dice, imgspec spec) : Area(dice, spec, dice.between(1, dice.between(0, 2) ? 300 : 9), dice.between(1, 9)) {}
+    Area(Dice& dice, imgspec spec)
+        : Area(dice, spec, dice.between(1, dice.between(0, 2) ? 300 : 9), dice.between(1, 9))
+    {}
     Area(Dice& dice, imgspec spec, int width, int height)
         : img(dice.noise(spec, width, height)), rect(dice.rect_near(img))
     {}

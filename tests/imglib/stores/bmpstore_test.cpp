@@ -11,7 +11,16 @@ namespace vek::test {
 namespace {
 
 // Where the fields lie in a file.
-enum Offset { file_size = 2, pixels_at = 10, header_size = 14, width = 18, height = 22, planes = 26, compression = 30, palette = 54 };
+enum Offset {
+    file_size = 2,
+    pixels_at = 10,
+    header_size = 14,
+    width = 18,
+    height = 22,
+    planes = 26,
+    compression = 30,
+    palette = 54
+};
 
 Bytes with_field(Bytes bytes, size_t offset, uint32_t value)
 {
@@ -68,8 +77,9 @@ TEST_F(Bmp, TheFileIsTheseBytes)
     const Image img = blank(imgspec_colour, 1, 2);
     pixel<rgb24>(img, 0, 0) = {1, 2, 3};
     pixel(img, 1, 0) = 0xEE; // padding
-    EXPECT_EQ(file_of(img), hex("'BM' 3e000000 00000000 36000000 28000000 01000000 02000000 0100 1800 00000000"
-                                "08000000 00000000 00000000 00000000 00000000 00000000 01020300"));
+    EXPECT_EQ(file_of(img),
+              hex("'BM' 3e000000 00000000 36000000 28000000 01000000 02000000 0100 1800 00000000"
+                  "08000000 00000000 00000000 00000000 00000000 00000000 01020300"));
 }
 
 TEST_F(Bmp, RectanglesAreLaidCentreOnCentre)
@@ -140,9 +150,18 @@ TEST_F(Bmp, DamagedFilesAreRefusedAndLeftAlone)
     std::vector<Bytes> damaged = {hex("'Just some text, and long enough to pass for both of the headers.'")};
     for (size_t size = 1; size < sound.size(); ++size)
         damaged.emplace_back(sound.begin(), sound.begin() + size);
-    for (const auto& [offset, value] : {std::pair{pixels_at, 53}, {pixels_at, 60}, {pixels_at, -1}, {header_size, 12},
-                                       {width, 6}, {width, -5}, {height, 0}, {height, -3}, {height, INT32_MAX},
-                                       {planes, 32 << 16}, {planes, 9 << 16}, {compression, 1}})
+    for (const auto& [offset, value] : {std::pair{pixels_at, 53},
+                                        {pixels_at, 60},
+                                        {pixels_at, -1},
+                                        {header_size, 12},
+                                        {width, 6},
+                                        {width, -5},
+                                        {height, 0},
+                                        {height, -3},
+                                        {height, INT32_MAX},
+                                        {planes, 32 << 16},
+                                        {planes, 9 << 16},
+                                        {compression, 1}})
         damaged.push_back(with_field(sound, offset, value));
 
     for (const Bytes& bytes : damaged) {
@@ -209,13 +228,15 @@ struct Sink : stream {
     }
 };
 
-constexpr stream_ops sink_table{.seek = adapt<Sink::unsupported>, .tell = adapt<Sink::unsupported>, .write = adapt<&Sink::write>};
+constexpr stream_ops sink_table{
+    .seek = adapt<Sink::unsupported>, .tell = adapt<Sink::unsupported>, .write = adapt<&Sink::write>};
 
 TEST_F(Bmp, ABoundStreamGetsTheSameBytesOrItsFailureIsNamed)
 {
     const Image img = dice.noise(imgspec_colour, 1, 1);
     const Bytes whole = file_of(img);
-    for (const auto& [room, complaint] : {std::pair{13, "filehdr"}, {53, "info"}, {56, "line"}, {57, "fill"}, {58, ""}}) {
+    for (const auto& [room, complaint] :
+         {std::pair{13, "filehdr"}, {53, "info"}, {56, "line"}, {57, "fill"}, {58, ""}}) {
         Scoped<bmpstore> store;
         Sink sink{{{&sink_table}}, size_t(room)}, other = sink;
         ASSERT_EQ(bmpstore_bind(&store, &sink), 0);

@@ -93,7 +93,8 @@ TEST_F(Jpeg, DamagedFilesFailAndAreLeftAlone)
 
 TEST_F(Jpeg, FourComponentsAreRefused)
 {
-    put(hex("ffd8 ffc0 0014 08 0001 0001 04 011100 021100 031100 041100 ffda 000e 04 0100 0200 0300 0400 003f00"));
+    put(hex("ffd8 ffc0 0014 08 0001 0001 04 011100 021100 031100 041100 ffda 000e 04 0100 0200 0300 0400 "
+            "003f00"));
     Image img;
     EXPECT_EQ(printed_by([&] { EXPECT_EQ(load(&img), -1); }), "not output components available\n");
 }

@@ -45,7 +45,9 @@ TEST_F(BufferStore, HoldsPackedLinesWithRedFirst)
         const imgspec spec = dice.between(0, 1) ? imgspec_grey : imgspec_colour;
         const Area area(dice, spec);
         Bytes packed;
-        area.each([&](int i, int k) { std::reverse_copy(area.at(i, k), area.at(i, k) + spec, back_inserter(packed)); });
+        area.each([&](int i, int k) {
+            std::reverse_copy(area.at(i, k), area.at(i, k) + spec, back_inserter(packed));
+        });
         if (packed.empty())
             packed = contents();
         ASSERT_EQ(image_write(&area.img, &area.rect, &store, nullptr), 0);
@@ -54,7 +56,8 @@ TEST_F(BufferStore, HoldsPackedLinesWithRedFirst)
         Image read;
         ASSERT_EQ(image_read(&read, nullptr, &store, nullptr), 0);
         area.each([&](int i, int k) {
-            const uint8_t* found = &pixel(read, i + std::min(area.rect.left, 0), k + std::min(area.rect.top, 0));
+            const uint8_t* found =
+                &pixel(read, i + std::min(area.rect.left, 0), k + std::min(area.rect.top, 0));
             ASSERT_TRUE(std::equal(found, found + spec, area.at(i, k)));
         });
     });

@@ -62,7 +62,8 @@ struct PictureFiles : testing::Test {
     void put(const Bytes& bytes, const char* name = "picture") const
     {
         std::filesystem::remove(directory / name);
-        std::ofstream(directory / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::ofstream(directory / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
 
     /// What a shell command makes of its input.

@@ -14,8 +14,7 @@ using Tables = std::array<const uint8_t*, count>;
 
 /// Without __restrict, which would tempt the compiler into a vector loop at half the speed.
 template <size_t count>
-void look_up_row(const uint8_t* in, uint8_t* out, ptrdiff_t length,
-                 Tables<count> tables)
+void look_up_row(const uint8_t* in, uint8_t* out, ptrdiff_t length, Tables<count> tables)
 {
 #pragma GCC unroll 4
     for (ptrdiff_t i = 0; i < length; i += count)
@@ -50,7 +49,8 @@ struct VectorTable {
 };
 
 template <size_t count>
-[[VEK_AVX512]] void look_up_row_avx512(const uint8_t* in, uint8_t* out, ptrdiff_t length, Tables<count> tables)
+[[VEK_AVX512]] void look_up_row_avx512(const uint8_t* in, uint8_t* out, ptrdiff_t length,
+                                       Tables<count> tables)
 {
     VectorTable loaded[count];
     for (size_t turn = 0; turn < count; ++turn)

@@ -1,5 +1,5 @@
-// The look-up kernel. The compiler cannot vectorise a table look-up well, but AVX-512 holds a whole table in four
-// registers and looks up 64 bytes at a time.
+// The look-up kernel. The compiler cannot vectorise a table look-up well, but AVX-512 holds a whole table in
+// four registers and looks up 64 bytes at a time.
 #pragma once
 
 #include <vek/imglib/area.h>
