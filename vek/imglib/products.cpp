@@ -1,3 +1,4 @@
+#include <vek/imglib/align/maximum_list.h>
 #include <vek/imglib/products.h>
 #include <vek/imglib/pyramid.h>
 #include <vek/objects/assoc.h>
@@ -7,6 +8,7 @@ namespace vek {
 constinit prodentry imglib_products[] = {
     {&prodhnd_asslnk},
     {&prodhnd_imgpyrlvl},
+    {&prodhnd_bwvalpos},
     {nullptr},
 };
 

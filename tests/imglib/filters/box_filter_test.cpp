@@ -8,7 +8,7 @@
 #include <vek/imglib/filters/sharpen.h>
 #include <vek/imglib/filters/summed_area.h>
 
-#include "definition.h"
+#include <support/filters.h>
 #include <support/heap.h>
 
 namespace vek::test {

@@ -1,6 +1,6 @@
 #include <vek/imglib/filters/box_mean.h>
 
-#include "definition.h"
+#include <support/filters.h>
 
 namespace vek::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vek/imglib/filters/grip.h>
 
-#include "definition.h"
+#include <support/filters.h>
 
 #include <cmath>
 #include <map>

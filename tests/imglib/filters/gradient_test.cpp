@@ -1,6 +1,6 @@
 #include <vek/imglib/filters/gradient.h>
 
-#include "definition.h"
+#include <support/filters.h>
 
 #include <cmath>
 

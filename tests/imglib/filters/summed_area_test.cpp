@@ -1,6 +1,6 @@
 #include <vek/imglib/filters/summed_area.h>
 
-#include "definition.h"
+#include <support/filters.h>
 
 namespace vek::test {
 namespace {

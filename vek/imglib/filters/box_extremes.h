@@ -28,9 +28,8 @@ class BoxExtremes {
 public:
     /// `bound` holds the area and lies inside the image.
     BoxExtremes(const Boxes& boxes, const lrect& bound, Scratch& scratch)
-        : boxes_(cut_reach(boxes, bound)), from_(boxes.img, covered(boxes_, bound)),
-          channels_(boxes.img->spec), count_(from_.width * channels_), pitch_(whole_vectors(count_)),
-          y_(boxes.area.top - from_.rect.top)
+        : boxes_(cut_reach(boxes, bound)), from_(boxes.img, boxes.covered(bound)), channels_(boxes.img->spec),
+          count_(from_.width * channels_), pitch_(whole_vectors(count_)), y_(boxes.area.top - from_.rect.top)
     {
         // The passes run over whole vectors, and each may read that much past the end of the one before.
         const ptrdiff_t length = whole_vectors(row_length(1)) + longest_vector;
@@ -67,15 +66,6 @@ private:
         boxes.reach = {std::min(reach.left, width), std::min(reach.up, height), std::min(reach.right, width),
                        std::min(reach.down, height)};
         return boxes;
-    }
-
-    static lrect covered(const Boxes& boxes, const lrect& bound)
-    {
-        const auto& [area, reach] = std::tie(boxes.area, boxes.reach);
-        return {static_cast<int32_t>(std::max<int64_t>(area.left - reach.left, bound.left)),
-                static_cast<int32_t>(std::max<int64_t>(area.top - reach.up, bound.top)),
-                static_cast<int32_t>(std::min<int64_t>(area.right + reach.right, bound.right)),
-                static_cast<int32_t>(std::min<int64_t>(area.bottom + reach.down, bound.bottom))};
     }
 
     static void of_two(const uint8_t* a, const uint8_t* b, uint8_t* __restrict out, ptrdiff_t count)

@@ -8,6 +8,8 @@
 #include <vek/imglib/operator.h>
 #include <vek/objects/scope.h>
 
+#include <algorithm>
+
 namespace vek {
 
 /// How many pixels a box has on each side of the one it belongs to.
@@ -18,6 +20,12 @@ struct Reach {
     int64_t down;
 
     static Reach around(int64_t rx, int64_t ry) { return {rx, ry, rx, ry}; }
+
+    /// An even size has one pixel more after the centre than before it.
+    static Reach of_size(int64_t width, int64_t height)
+    {
+        return {width - 1 - width / 2, height - 1 - height / 2, width / 2, height / 2};
+    }
 
     bool valid() const { return left >= 0 && up >= 0 && right >= 0 && down >= 0; }
     int64_t width() const { return left + 1 + right; }
@@ -33,6 +41,15 @@ struct Boxes {
 
     ptrdiff_t width() const { return area.right - area.left; }
     ptrdiff_t height() const { return area.bottom - area.top; }
+
+    /// The part of `bound` that some box covers.
+    lrect covered(const lrect& bound) const
+    {
+        return {static_cast<int32_t>(std::max<int64_t>(area.left - reach.left, bound.left)),
+                static_cast<int32_t>(std::max<int64_t>(area.top - reach.up, bound.top)),
+                static_cast<int32_t>(std::min<int64_t>(area.right + reach.right, bound.right)),
+                static_cast<int32_t>(std::min<int64_t>(area.bottom + reach.down, bound.bottom))};
+    }
 };
 
 /// A filter with working memory, which its class frees with `release_workspace`.

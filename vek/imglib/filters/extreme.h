@@ -28,11 +28,7 @@ struct MorphologyFilter : WorkingFilter {
     int32_t width;
     int32_t height;
 
-    Reach reach() const
-    {
-        const auto before = [](int64_t size) { return size - 1 - size / 2; };
-        return {before(width), before(height), width / 2, height / 2};
-    }
+    Reach reach() const { return Reach::of_size(width, height); }
 };
 
 struct dilaterectop : MorphologyFilter {};
