@@ -167,6 +167,15 @@ TEST_F(NameServer, AnInitThatCrossesTheLastTermKeepsTheRegistration)
     expect(*peer, {Sinited, {0xE4, 0, 0, 0, 1, 0}});
 }
 
+TEST_F(NameServer, ALargeRequestIsReadInPiecesAndArrivesWhole)
+{
+    connect_until(Step::Installed);
+    for (const uint32_t size : {0x10000, 0x10001, 20'000'000}) {
+        peer->send({Cwrite, {relay, chndl, 1, size, 7}, noise(size)});
+        EXPECT_TRUE(process->expect(Cwrite).data == noise(size)) << size;
+    }
+}
+
 TEST_F(NameServer, DropsAFrameThatIsShorterThanItsMessageAndSkipsWhatIsLonger)
 {
     connect_until(Step::Installed);
