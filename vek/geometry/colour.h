@@ -3,6 +3,8 @@
 
 #include <vek/objects/serport.h>
 
+#include <algorithm>
+
 namespace vek {
 
 struct rgb24 {
@@ -12,6 +14,13 @@ struct rgb24 {
 
     friend bool operator==(const rgb24&, const rgb24&) = default;
 };
+
+/// The largest difference in any channel.
+inline uint8_t colour_distance(rgb24 a, rgb24 b)
+{
+    const auto apart = [](uint8_t x, uint8_t y) -> uint8_t { return std::max(x, y) - std::min(x, y); };
+    return std::max(std::max(apart(a.blue, b.blue), apart(a.green, b.green)), apart(a.red, b.red));
+}
 
 template <>
 struct Wire<rgb24> : RawWire<rgb24> {};

@@ -75,6 +75,7 @@ struct OperatorDefinition {
     decltype(Root::Ops::exec) exec;
     imgspec outspec;
     void (*setup)(Op* self);
+    int (*allocate)(Op* self); ///< after `setup`; a failure must leave nothing behind
     void (*teardown)(Op* self);
 
     Op* construct(Op* self) const
@@ -86,7 +87,7 @@ struct OperatorDefinition {
             self->outspec = outspec;
         if (setup)
             setup(self);
-        return self;
+        return allocate && allocate(self) < 0 ? nullptr : self;
     }
 
     void destruct(Op* self) const
@@ -99,10 +100,17 @@ struct OperatorDefinition {
 /// An operator that looks after itself: `Scoped<bwcpyop> copy;`, then `&copy`.
 template <class Op>
 struct Scoped : Op {
-    Scoped() { vek::construct(class_for(static_cast<Op*>(this)), this, nullptr); }
-    ~Scoped() { vek::destruct(this); }
+    Scoped() { built = vek::construct(class_for(static_cast<Op*>(this)), this, nullptr); }
     Scoped(const Scoped&) = delete;
     Scoped& operator=(const Scoped&) = delete;
+
+    ~Scoped()
+    {
+        if (built)
+            vek::destruct(this);
+    }
+
+    bool built; ///< false only if the operator takes memory at the start, and there was none
 };
 
 } // namespace vek

@@ -1,0 +1,141 @@
+// Label images: colour images whose pixels hold numbers, the high byte first. Label 0 is no region.
+//
+// A grey image serves as one too, with its values as labels. Whoever reads labels works on stretches of equal
+// value and not on pixels, so the one loop that sees every pixel is the vectorised search for their starts.
+#pragma once
+
+#include <vek/geometry/colour.h>
+#include <vek/imglib/area.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace vek {
+
+static_assert(std::endian::native == std::endian::little, "pixels are packed into words here");
+
+inline constexpr uint32_t label_max = 0xFFFFFF;
+
+/// The colour that stands for a label. Bits beyond `label_max` are lost.
+constexpr rgb24 label_colour(uint32_t label)
+{
+    return rgb24(label >> 16, label >> 8, label);
+}
+
+template <imgspec kind = imgspec_colour>
+uint32_t label_at(const uint8_t* row, ptrdiff_t x)
+{
+    if constexpr (kind == imgspec_grey)
+        return row[x];
+    else
+        return row[kind * x] << 16 | row[kind * x + 1] << 8 | row[kind * x + 2];
+}
+
+/// A label that looks random and depends on `seed` alone. It is never 0, and since each step can be undone,
+/// the seeds below `label_max` all give different ones.
+constexpr uint32_t random_label(uint32_t seed)
+{
+    constexpr uint32_t odd_factors[] = {0x9E3779, 0x85EBCB};
+    constexpr int half_width = 12;
+    uint32_t bits = seed % label_max + 1;
+    for (const uint32_t factor : odd_factors) {
+        bits = bits * factor & label_max;
+        bits ^= bits >> half_width;
+    }
+    return bits;
+}
+
+/// Sets the pixels [begin, end) of a line.
+inline void fill_stretch(uint8_t* row, ptrdiff_t begin, ptrdiff_t end, uint8_t grey)
+{
+    std::fill(row + begin, row + end, grey);
+}
+
+inline void fill_stretch(uint8_t* row, ptrdiff_t begin, ptrdiff_t end, rgb24 colour)
+{
+    // A word holds two pixels and most of a third, which must therefore belong to the stretch too.
+    const uint64_t pixel = colour.blue | colour.green << 8 | colour.red << 16;
+    const uint64_t word = pixel | pixel << 24 | pixel << 48;
+    ptrdiff_t x = begin;
+    for (; x + 2 < end; x += 2)
+        std::memcpy(row + imgspec_colour * x, &word, sizeof word);
+    for (; x < end; ++x)
+        std::memcpy(row + imgspec_colour * x, &word, imgspec_colour);
+}
+
+/// One line of a grey or colour window, seen as stretches of equal value. With `two_level`, every value but
+/// 0 counts as 1.
+template <imgspec kind, bool two_level = false>
+struct LabelRow {
+    static constexpr ptrdiff_t block = 64;
+
+    const uint8_t* pixels;
+    ptrdiff_t width;
+
+    uint32_t operator[](ptrdiff_t x) const
+    {
+        const uint32_t value = label_at<kind>(pixels, x);
+        return two_level ? value != 0 : value;
+    }
+
+    /// Bit i tells whether a stretch starts at `first` + i, for the block of pixels from `first` on.
+    uint64_t starts(ptrdiff_t first) const
+    {
+        uint8_t flags[block] = {};
+        if (first > 0 && first + block <= width) {
+            for (ptrdiff_t i = 0; i < block; ++i)
+                flags[i] = differs_from_left(first + i);
+        } else {
+            flags[0] = first == 0 || differs_from_left(first);
+            for (ptrdiff_t i = 1; i < std::min(block, width - first); ++i)
+                flags[i] = differs_from_left(first + i);
+        }
+        return pack(flags);
+    }
+
+    /// Calls `visit` (begin, end) for each stretch from the left, until it gives false. False if it did.
+    bool for_each_stretch(auto&& visit) const
+    {
+        ptrdiff_t begin = 0;
+        for (ptrdiff_t first = 0; first < width; first += block) {
+            for (uint64_t bits = starts(first); bits; bits &= bits - 1) {
+                const ptrdiff_t end = first + std::countr_zero(bits);
+                if (end > 0 && !visit(begin, end))
+                    return false;
+                begin = end;
+            }
+        }
+        return width == 0 || visit(begin, width);
+    }
+
+private:
+    /// Works on bytes, of which a vector holds the most.
+    bool differs_from_left(ptrdiff_t x) const
+    {
+        uint8_t here = 0;
+        uint8_t left = 0;
+        uint8_t difference = 0;
+        for (ptrdiff_t i = kind * x; i < kind * (x + 1); ++i) {
+            here |= pixels[i];
+            left |= pixels[i - kind];
+            difference |= pixels[i] ^ pixels[i - kind];
+        }
+        return two_level ? (here == 0) != (left == 0) : difference != 0;
+    }
+
+    static uint64_t pack(const uint8_t (&flags)[block])
+    {
+        // Multiplying by this gathers the low bits of a word's bytes in its top byte.
+        constexpr uint64_t gather = 0x0102040810204080;
+        uint64_t bits = 0;
+        for (ptrdiff_t i = 0; i < block; i += sizeof(uint64_t)) {
+            uint64_t word;
+            std::memcpy(&word, flags + i, sizeof word);
+            bits |= (word * gather >> 56) << i;
+        }
+        return bits;
+    }
+};
+
+} // namespace vek

@@ -1,0 +1,170 @@
+// Two passes, both over stretches of equal value and not over pixels. The first gives each stretch a
+// provisional label and parks it in the destination, under the stretch's first pixel. The second fills each
+// stretch with the root of that label.
+
+#include <vek/imglib/regions/label.h>
+#include <vek/imglib/segment/connect.h>
+#include <vek/imglib/segment/forest.h>
+#include <vek/imglib/simd.h>
+
+namespace vek {
+
+namespace {
+
+constexpr uint32_t initial_labels = 500'000;
+
+/// The provisional labels. The smaller root survives a union, so no parent is above its child.
+class LabelForest {
+public:
+    struct Node {
+        uint32_t parent;
+    };
+
+    explicit LabelForest(buf* table) : table_(table), nodes_(reinterpret_cast<Node*>(table->data))
+    {
+        nodes_[0].parent = 0;
+    }
+
+    /// A new label, or 0 if there can be no more.
+    uint32_t add()
+    {
+        if (count_ * sizeof(Node) == table_->size && !grow())
+            return 0;
+        nodes_[count_].parent = count_;
+        return count_++;
+    }
+
+    /// Gives the root of both.
+    uint32_t unite(uint32_t a, uint32_t b)
+    {
+        const uint32_t root_a = find_root(nodes_, a);
+        const uint32_t root_b = find_root(nodes_, b);
+        return nodes_[std::max(root_a, root_b)].parent = std::min(root_a, root_b);
+    }
+
+    /// Makes every parent a root, and gives the nodes.
+    const Node* flatten()
+    {
+        for (uint32_t label = 1; label < count_; ++label)
+            nodes_[label].parent = nodes_[nodes_[label].parent].parent;
+        return nodes_;
+    }
+
+private:
+    bool grow()
+    {
+        if (count_ > label_max || buf_resize(table_, std::min(2 * count_, label_max + 1) * sizeof(Node)) < 0)
+            return false;
+        nodes_ = reinterpret_cast<Node*>(table_->data);
+        return true;
+    }
+
+    buf* table_;
+    Node* nodes_;
+    uint32_t count_ = 1;
+};
+
+/// The first pass over one line. Nothing new can happen between the places where a stretch starts, in this
+/// line or in the one above. False when the labels run out.
+template <class Row>
+bool label_row(Source from, Target to, int32_t y, bool background, LabelForest& forest)
+{
+    const bool has_above = y > 0;
+    const Row row{from.row(y), from.width};
+    const Row above{from.row(y - has_above), from.width};
+    const uint8_t* labels_above = to.row(y - has_above);
+    uint32_t label = 0;
+    uint32_t label_above = 0;
+
+    for (ptrdiff_t first = 0; first < from.width; first += Row::block) {
+        const uint64_t starts = row.starts(first);
+        const uint64_t starts_above = has_above ? above.starts(first) : 0;
+        for (uint64_t places = starts | starts_above; places; places &= places - 1) {
+            const int bit = std::countr_zero(places);
+            const ptrdiff_t x = first + bit;
+            if (starts_above >> bit & 1)
+                label_above = label_at(labels_above, x);
+
+            const bool joins_above = has_above && row[x] == above[x];
+            if (starts >> bit & 1) {
+                if (joins_above)
+                    label = label_above;
+                else if (background && row[x] == 0)
+                    label = 0;
+                else if (label = forest.add(); label == 0)
+                    return false;
+                fill_stretch(to.row(y), x, x + 1, label_colour(label));
+            } else if (joins_above && label != label_above) {
+                label = forest.unite(label, label_above);
+            }
+        }
+    }
+    return true;
+}
+
+template <class Row>
+int label_components(Source from, Target to, bool background, buf* table)
+{
+    LabelForest forest(table);
+    for (int32_t y = 0; y < from.height; ++y)
+        if (!label_row<Row>(from, to, y, background, forest))
+            return -1;
+
+    const LabelForest::Node* nodes = forest.flatten();
+    for (int32_t y = 0; y < from.height; ++y) {
+        uint8_t* labels = to.row(y);
+        Row{from.row(y), from.width}.for_each_stretch([&](ptrdiff_t begin, ptrdiff_t end) {
+            fill_stretch(labels, begin, end, label_colour(nodes[label_at(labels, begin)].parent));
+            return true;
+        });
+    }
+    return 0;
+}
+
+template <imgspec kind>
+int label_image(ComponentLabeller* self, const imgdscr* src, const lrect* srcrect, imgdscr* dst,
+                const lrect* dstrect)
+{
+    if (src->spec != kind || dst->spec != imgspec_colour)
+        return -1;
+    const auto [from, to] = fit_windows(src, srcrect, dst, dstrect);
+    if (self->twolevel)
+        return vectorised<label_components<LabelRow<kind, true>>>(from, to, true, &self->table);
+    return vectorised<label_components<LabelRow<kind>>>(from, to, self->background != 0, &self->table);
+}
+
+int allocate_table(ComponentLabeller* self)
+{
+    return buf_resize(&self->table, initial_labels * sizeof(LabelForest::Node));
+}
+
+void free_table(ComponentLabeller* self)
+{
+    buf_term(&self->table);
+}
+
+int configure(ComponentLabeller* self, bool32 twolevel, bool32 background)
+{
+    self->twolevel = twolevel;
+    self->background = background;
+    return 0;
+}
+
+} // namespace
+
+VEK_OPERATOR(bwconnect4op, img2op, .exec = adapt<label_image<imgspec_grey>>, .outspec = imgspec_colour,
+             .allocate = adapt<allocate_table>, .teardown = adapt<free_table>);
+VEK_OPERATOR(rgbconnect4op, img2op, .exec = adapt<label_image<imgspec_colour>>, .outspec = imgspec_colour,
+             .allocate = adapt<allocate_table>, .teardown = adapt<free_table>);
+
+int bwconnect4op_config(bwconnect4op* self, bool32 twolevel, bool32 background)
+{
+    return configure(self, twolevel, background);
+}
+
+int rgbconnect4op_config(rgbconnect4op* self, bool32 twolevel, bool32 background)
+{
+    return configure(self, twolevel, background);
+}
+
+} // namespace vek
