@@ -14,10 +14,14 @@ namespace vek::bench {
 
 using Measure = std::function<void(benchmark::State&)>;
 
+/// Who holds the stopwatch: the loop over the state, or the measure, which calls SetIterationTime().
+enum class Timing { Loop, Own };
+
 /// Adds a row; meant for a constant at namespace scope. `limit` is the largest ratio that we are content
 /// with. An empty `yardstick` leaves the row without a ratio.
 struct Row {
-    Row(const std::string& name, double limit, const Measure& vek, const Measure& yardstick);
+    Row(const std::string& name, double limit, const Measure& vek, const Measure& yardstick,
+        Timing timing = Timing::Loop);
 };
 
 } // namespace vek::bench

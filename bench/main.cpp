@@ -1,4 +1,5 @@
 #include <bench/bench.h>
+#include <support/process.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -63,25 +64,34 @@ private:
     bool failed_ = false;
 };
 
-void add(const std::string& name, const Measure& measure)
+void add(const std::string& name, const Measure& measure, Timing timing)
 {
-    if (measure)
-        benchmark::RegisterBenchmark(name.c_str(), measure)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    constexpr int own_repetitions = 5;
+    if (!measure)
+        return;
+    auto* added = benchmark::RegisterBenchmark(name.c_str(), measure)->Unit(benchmark::kMicrosecond);
+    if (timing == Timing::Loop)
+        added->UseRealTime();
+    else
+        added->UseManualTime()->Iterations(1)->Repetitions(own_repetitions);
 }
 
 } // namespace
 
-Row::Row(const std::string& name, double limit, const Measure& vek, const Measure& yardstick)
+Row::Row(const std::string& name, double limit, const Measure& vek, const Measure& yardstick, Timing timing)
 {
     targets().push_back({name, limit});
-    add(name + "/vek", vek);
-    add(name + "/yardstick", yardstick);
+    add(name + "/vek", vek, timing);
+    add(name + "/yardstick", yardstick, timing);
 }
 
 } // namespace vek::bench
 
 int main(int argc, char** argv)
 {
+    if (const std::optional<int> status = vek::test::run_as_child({argv, argv + argc}))
+        return *status;
+
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
