@@ -24,6 +24,20 @@ TEST(ImageValue, LinesArePaddedToFourBytesAndStartBlack)
     }
 }
 
+TEST(ImageValue, ADescriptorInTheCallersMemoryTravelsLikeAnImage)
+{
+    struct {
+        imgdscr dscr;
+        uint8_t* lines[2];
+        uint8_t pixels[8] = {1, 2, 0, 0, 3, 4, 0, 0};
+    } block;
+    imgdscr_set(&block.dscr, imgspec_grey, 2, 2, 4);
+    EXPECT_EQ(block.dscr.lines[1], block.pixels + 4);
+    MemoryPort port;
+    ASSERT_GE(imgdscr_push(&block.dscr, &port), 0);
+    EXPECT_EQ(port.pushed(), grey_square);
+}
+
 TEST(ImageValue, AnImpossibleSizeOrWantOfMemoryChangesNothing)
 {
     Image picture = pulled<image>(grey_square);

@@ -41,6 +41,7 @@ TEST(DataType, IsFoundByNameWhileAManagerExists)
             EXPECT_STRCASEEQ(class_of(entry->type)->name + 1, entry->name);
         }
         EXPECT_EQ(count, 30);
+        EXPECT_EQ(dtype_tbl[21].type, &dtypeRgb24) << "later than among the field types";
         EXPECT_EQ(printed_by([] { EXPECT_FALSE(dtype_find("Int32")); }), "dtype: unknown type 'Int32'\n");
     }
     EXPECT_FALSE(dtype_find("int32"));
@@ -150,6 +151,18 @@ TEST(MultiData, CanBeStoredInItselfAndReadOverItself)
     EXPECT_EQ(wire_bytes(array), counted("mdata") + counted(1) + before);
     ASSERT_EQ(mdatarep_get(array.rep, array.type, 0, &array), 0);
     EXPECT_EQ(wire_bytes(array), before);
+}
+
+TEST(MultiData, ArraysAndTablesHaveMoreSharesThan16BitsCanCount)
+{
+    const Mdata array = array_of(dtypeInt32, Numbers{1});
+    const Mrcrd table = table_of("a:int32", "{1}");
+    std::vector<Mdata> arrays(65'536, array);
+    std::vector<Mrcrd> tables(65'536, table);
+    const int32_t two = 2;
+    ASSERT_EQ(mdata_set(&arrays[0], 0, &two) | mrcrd_write(&tables[0], 0, {{"a", two}}), 0);
+    EXPECT_EQ(numbers_in(array), Numbers{1});
+    EXPECT_EQ(text_of(table), "{1}");
 }
 
 TEST(MultiData, RandomOperationsOnSharingHandlesMatchADeepCopyModel)

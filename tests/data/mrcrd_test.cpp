@@ -94,6 +94,11 @@ TEST(Table, CanBeStoredInItselfAndReadOverItself)
     ASSERT_EQ(mrcrd_read(&table, 0, {{"inner", &table}}), 0);
     EXPECT_EQ(field_text(table, "n"), "1");
     EXPECT_EQ(field_text(table, "inner"), "");
+
+    const Bytes before = wire_bytes(table);
+    ASSERT_EQ(mrcrd_append(&table, {{"n", 3}, {"inner", table}}), 0);
+    ASSERT_EQ(mrcrd_read(&table, 1, {{"inner", &table}}), 0);
+    EXPECT_EQ(wire_bytes(table), before) << "without the record that was being added";
 }
 
 TEST(Table, WithoutRecordsOnlyFreshTablesCompareTheirFields)

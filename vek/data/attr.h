@@ -39,8 +39,7 @@ struct attr : object {
 /// The class descriptor of one kind of attribute.
 struct attrspec : lightspec {
     int32_t* inicnt;
-    rcrddscr*
-        value_def; ///< the field "Value" of the kind's type; without fields while the class is not in use
+    rcrddscr* value_def; ///< the one field "Value"; no field while the class is not in use
     int (*class_init)(const attrspec* spec);
     void (*class_term)(const attrspec* spec);
 };

@@ -22,7 +22,8 @@ inline constexpr imgspec imgspec_double = 8;
 int32_t imgspec_pixsize(imgspec spec);
 
 /// Line y starts at `lines[y]`, which is `pixels + y * pitch`. Line 0 is the top of the picture. The padding
-/// at the end of a line is copied, compared and sent with it.
+/// at the end of a line is copied, compared and sent with it. The kind may be any that a peer has sent, and a
+/// picture without bytes (of kind 0, too) has no `lines`: check the kind and the size first.
 struct imgdscr {
     imgspec spec;
     uint32_t width;

@@ -105,6 +105,27 @@ int make_private(mrcrd* self, const rcrddscr* dscr, uint32_t count, uint32_t cap
     return 0;
 }
 
+/// Writes fields of one record, in an unshared block of `count` records. A failure adds no record.
+int store(mrcrd* self, uint32_t index, std::initializer_list<FieldValue> fields, uint32_t count,
+          uint32_t capacity)
+{
+    // A table that is its own value is stored as it was: a block that held a share of itself would never end.
+    Mrcrd before;
+    if (std::ranges::count(fields, self, &FieldValue::value) > 0)
+        mrcrd_copy(&before, self);
+
+    const uint32_t old_count = self->size();
+    if (make_private(self, &self->dscr, count, capacity) < 0)
+        return -1;
+    for (const auto& [name, spec, value] : fields) {
+        if (mrcrdrep_setvalue(self->rep, index, spec, name, value == self ? &before : value) < 0) {
+            set_count(self->rep, old_count);
+            return -1;
+        }
+    }
+    return 0;
+}
+
 int pull_records(mrcrd* self, uint32_t count, serport* port)
 {
     const rcrddscrrep* layout = self->dscr.rep;
@@ -269,13 +290,7 @@ int mrcrd_redef(mrcrd* self, const rcrddscr* dscr)
 
 int mrcrd_set(mrcrd* self, uint32_t index, const lightspec* spec, const char* name, const void* value)
 {
-    if (value == self) { // a block that held a share of itself would never end
-        const Mrcrd before = *self;
-        return mrcrd_set(self, index, spec, name, &before);
-    }
-    if (index >= self->size() || make_private(self, &self->dscr, self->size(), self->size()) < 0)
-        return -1;
-    return mrcrdrep_setvalue(self->rep, index, spec, name, value);
+    return mrcrd_write(self, index, {{name, spec, value}});
 }
 
 int mrcrd_equal(const mrcrd* a, const mrcrd* b)
@@ -287,10 +302,7 @@ int mrcrd_equal(const mrcrd* a, const mrcrd* b)
 
 int mrcrd_write(mrcrd* self, uint32_t index, std::initializer_list<FieldValue> fields)
 {
-    for (const FieldValue& field : fields)
-        if (mrcrd_set(self, index, field.spec, field.name, field.value) < 0)
-            return -1;
-    return 0;
+    return index < self->size() ? store(self, index, fields, self->size(), self->size()) : -1;
 }
 
 int mrcrd_read(const mrcrd* self, uint32_t index, std::initializer_list<FieldTarget> fields)
@@ -304,12 +316,7 @@ int mrcrd_read(const mrcrd* self, uint32_t index, std::initializer_list<FieldTar
 int mrcrd_append(mrcrd* self, std::initializer_list<FieldValue> fields)
 {
     const uint32_t index = self->size();
-    if (index == UINT32_MAX || make_private(self, &self->dscr, index + 1, room_to_grow(index + 1)) < 0)
-        return -1;
-    if (mrcrd_write(self, index, fields) >= 0)
-        return 0;
-    mrcrd_resize(self, index);
-    return -1;
+    return index < UINT32_MAX ? store(self, index, fields, index + 1, room_to_grow(index + 1)) : -1;
 }
 
 int mrcrd_push(const mrcrd* value, serport* port)

@@ -58,7 +58,7 @@ int mrcrd_redef(mrcrd* self, const rcrddscr* dscr);
 /// such record or field, or no memory.
 int mrcrd_set(mrcrd* self, uint32_t index, const lightspec* spec, const char* name, const void* value);
 
-/// Tables without records are equal, unless both have never had a block and their descriptors differ.
+/// Tables without records are equal, unless neither has a records block and their descriptors differ.
 int mrcrd_equal(const mrcrd* a, const mrcrd* b);
 
 /// On the wire: the descriptor, a 32-bit count and the records. A failed pull may leave some of them behind.
@@ -113,7 +113,7 @@ int mrcrd_append(mrcrd* self, std::initializer_list<FieldValue> fields);
 
 // On records blocks. Those that write do so in place, and are for a block that the caller holds alone.
 
-/// As mrcrd_set(). On failure nothing is written.
+/// One field of one record, found as by mrcrd_set(). -1, with nothing written, if there is none.
 int mrcrdrep_getvalue(const mrcrdrep* rep, uint32_t index, const lightspec* spec, const char* name,
                       void* value);
 int mrcrdrep_setvalue(mrcrdrep* rep, uint32_t index, const lightspec* spec, const char* name,

@@ -37,7 +37,8 @@ int write_records(const mrcrd* table, str* text)
         }
         if (!columns.empty())
             line.pop_back();
-        if (str_extend(text, line += '}') < 0)
+        line += '}';
+        if (str_extend(text, line) < 0)
             return -1;
     }
     return result;

@@ -6,10 +6,16 @@ namespace vek {
 
 namespace {
 
-/// Calls one of the operations of a field's accessor. -1 without a field.
+/// Calls one of the operations of a field's accessor.
+auto call(const rcrdfield& field, auto dbattr_ops::*operation, auto... arguments)
+{
+    return (ops(&field.accessor).*operation)(&field.accessor, arguments...);
+}
+
+/// The same for a field that was looked up: -1 if there is none.
 int call(const rcrdfield* field, auto dbattr_ops::*operation, auto... arguments)
 {
-    return field ? (ops(&field->accessor).*operation)(&field->accessor, arguments...) : -1;
+    return field ? call(*field, operation, arguments...) : -1;
 }
 
 const rcrdfield* field_at(const rcrddscrrep* rep, uint32_t index)
@@ -20,7 +26,7 @@ const rcrdfield* field_at(const rcrddscrrep* rep, uint32_t index)
 void term_fields(const rcrdfield* first, const rcrdfield* last, void* record)
 {
     while (last-- != first)
-        ops(&last->accessor).val_term(&last->accessor, record);
+        call(*last, &dbattr_ops::val_term, record);
 }
 
 /// Pushes fields from the last to the first, holding verbatim ones back for as long as they adjoin.
@@ -55,7 +61,7 @@ private:
 int rcrddscrrep_rcrd_init(const rcrddscrrep* rep, void* record)
 {
     for (const rcrdfield& field : *rep) {
-        if (call(&field, &dbattr_ops::val_init, record) < 0) {
+        if (call(field, &dbattr_ops::val_init, record) < 0) {
             term_fields(rep->begin(), &field, record);
             return -1;
         }
@@ -71,20 +77,20 @@ void rcrddscrrep_rcrd_term(const rcrddscrrep* rep, void* record)
 void rcrddscrrep_rcrd_copy(const rcrddscrrep* rep, void* record, const void* source)
 {
     for (const rcrdfield& field : *rep)
-        call(&field, &dbattr_ops::val_oset, record, source);
+        call(field, &dbattr_ops::val_oset, record, source);
 }
 
 void rcrddscrrep_rcrd_swap(const rcrddscrrep* rep, void* a, void* b)
 {
     for (const rcrdfield& field : *rep)
-        ops(&field.accessor).val_swap(&field.accessor, a, b);
+        call(field, &dbattr_ops::val_swap, a, b);
 }
 
 int rcrddscrrep_rcrd_equal(const rcrddscrrep* rep, const void* a, const void* b)
 {
     return std::ranges::all_of(*rep, [&](const rcrdfield& field) {
         int equal = 0;
-        call(&field, &dbattr_ops::val_ocmp, a, b, &equal);
+        call(field, &dbattr_ops::val_ocmp, a, b, &equal);
         return equal;
     });
 }
@@ -117,7 +123,7 @@ int rcrddscrrep_rcrd_push(const rcrddscrrep* rep, const void* record, serport* p
 int rcrddscrrep_rcrd_pull(const rcrddscrrep* rep, void* record, serport* port)
 {
     for (const rcrdfield& field : *rep)
-        if (call(&field, &dbattr_ops::val_pull, record, port) < 0)
+        if (call(field, &dbattr_ops::val_pull, record, port) < 0)
             return -1;
     return 0;
 }

@@ -92,7 +92,7 @@ struct CompoundText;
 
 #define VEK_COMPOUND(T)                                                                                      \
     template <>                                                                                              \
-    struct CompoundText<T> {                                                                                     \
+    struct CompoundText<T> {                                                                                 \
         static constexpr auto write = T##_to_str;                                                            \
         static constexpr auto read = str_to_##T;                                                             \
     }
