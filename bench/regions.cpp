@@ -33,7 +33,8 @@ Image discs(imgspec kind, int height, auto ink)
         const int radius = random() % largest_radius + 1;
         for (int row = std::max(y - radius, 0); row <= std::min(y + radius, height - 1); ++row) {
             const int reach = std::sqrt(radius * radius - (row - y) * (row - y));
-            fill_stretch(image_dscr(&img)->lines[row], std::max(x - reach, 0), std::min(x + reach + 1, side), ink(number));
+            fill_stretch(image_dscr(&img)->lines[row], std::max(x - reach, 0), std::min(x + reach + 1, side),
+                         ink(number));
         }
     }
     return img;
@@ -111,11 +112,14 @@ void split_and_merge(State& state)
 }
 
 const Row label4("label4", limit, label, WITH_OPENCV([](State& state) {
-                     time_opencv(state, blobs(), [](auto& from, auto& to) { cv::connectedComponents(from, to, 4); });
+                     time_opencv(state, blobs(),
+                                 [](auto& from, auto& to) { cv::connectedComponents(from, to, 4); });
                  }));
 
 const Row scan_growth("scan_growth", growth_limit, scan<100'000>, scan<10'000>);
-const Row graph_growth("graph_growth", growth_limit, segment_graph<2000>, segment_graph<200>);
+
+// The work is linear, but only the smaller graph fits a processor's cache.
+const Row graph_growth("graph_growth", 20, segment_graph<2000>, segment_graph<200>);
 const Row splitmerge_growth("splitmerge_growth", growth_limit, split_and_merge<2000>, split_and_merge<200>);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <vek/objects/objctreg.h>
 
 #include <algorithm>
+#include <memory_resource>
 #include <unordered_map>
 
 namespace vek {
@@ -8,8 +9,9 @@ namespace vek {
 /// A registry's objects by the hash of their keys. It is only ever a shortcut: whenever it is in doubt, or
 /// memory is short, it is dropped and the list decides.
 struct KeyIndex {
-    std::unordered_multimap<size_t, void*> elements;
     uint32_t revision;
+    std::pmr::unsynchronized_pool_resource nodes; ///< keeps them together, however scattered the heap is
+    std::pmr::unordered_multimap<size_t, void*> elements{&nodes};
 };
 
 namespace {

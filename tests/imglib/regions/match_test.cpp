@@ -141,7 +141,8 @@ TEST_F(Matching, EachReferenceChoosesItsFirstBestAndOtherSetsDoNotInterfere)
     ASSERT_EQ(build(&matches, 0), 0);
     ASSERT_EQ(build(&strict, 0.6), 0);
     EXPECT_EQ(pairs_of(&matches), (Pairs{{near, right}, {far, right}}));
-    EXPECT_EQ(listed(imgregmatchset_get_added, &matches), (Contents{{1, box(90, 0, 2, 2)}, {2, box(6, 0, 2, 2)}}));
+    EXPECT_EQ(listed(imgregmatchset_get_added, &matches),
+              (Contents{{1, box(90, 0, 2, 2)}, {2, box(6, 0, 2, 2)}}));
     EXPECT_EQ(pairs_of(&strict), (Pairs{{near, right}}));
     EXPECT_EQ(listed(imgregmatchset_get_removed, &strict), (Contents{{1, runs_of(far)}}));
 

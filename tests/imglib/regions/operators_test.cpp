@@ -61,7 +61,8 @@ TEST_F(RegionOperators, AScanGivesOneRegionForEachLabelInRasterOrder)
     rgbregionop_config(&colour, &set);
     on_each_simd_level([&] {
         for (int width = 1; width < 280; width += 3) {
-            for (const auto& [kind, op] : {std::pair<imgspec, img1op*>{imgspec_grey, &grey}, {imgspec_colour, &colour}}) {
+            for (const auto& [kind, op] :
+                 {std::pair<imgspec, img1op*>{imgspec_grey, &grey}, {imgspec_colour, &colour}}) {
                 const Image img = patches(dice, kind, width, 9);
                 const lrect roi = width % 2 ? dice.rect_near(img) : area_whole(image_dscr(&img));
                 ASSERT_EQ(image_analyze(&img, &roi, op), 0);
@@ -101,9 +102,12 @@ TEST_F(RegionOperators, MeasurementsCountThePixelsUnderARegionAndInsideTheArea)
         ASSERT_EQ(image_analyze(&colour, &roi, &colour_sums), 0);
         ASSERT_EQ(image_analyze(&colour, &roi, &means), 0);
         const rgbregstatop& s = colour_sums;
-        EXPECT_EQ(std::tie(grey_sums.sum, grey_sums.sumsq, grey_sums.count), std::tie(sums[0], squares[0], count));
-        EXPECT_EQ(std::tie(s.sumblue, s.sumgreen, s.sumred, s.count), std::tie(sums[0], sums[1], sums[2], count));
-        EXPECT_EQ(std::tie(s.sumsqblue, s.sumsqgreen, s.sumsqred), std::tie(squares[0], squares[1], squares[2]));
+        EXPECT_EQ(std::tie(grey_sums.sum, grey_sums.sumsq, grey_sums.count),
+                  std::tie(sums[0], squares[0], count));
+        EXPECT_EQ(std::tie(s.sumblue, s.sumgreen, s.sumred, s.count),
+                  std::tie(sums[0], sums[1], sums[2], count));
+        EXPECT_EQ(std::tie(s.sumsqblue, s.sumsqgreen, s.sumsqred),
+                  std::tie(squares[0], squares[1], squares[2]));
         EXPECT_EQ(region->color, count ? rgb24(sums[0] / count, sums[1] / count, sums[2] / count) : rgb24{});
     };
     on_each_simd_level([&] {

@@ -65,12 +65,13 @@ TEST_F(RegionRecords, HaveTheirFixedFields)
     rcrddscr_tostr(&segments.dscr, &text);
     EXPECT_EQ(str_view(&text), "KeyId:int32,Segments:image");
     rcrddscr_tostr(&rows.dscr, &text);
-    EXPECT_EQ(str_view(&text),
-              "KeyId:int32,RegId:int32,Area:uint32,Center:dpnt,BBox:lrect,M11:double,M20:double,M02:double,"
-              "Ia:double,Ib:double,EllipseCenter:dpnt,EllipseRa:double,EllipseRb:double,EllipseAngle:double,"
-              "Anisometry:double,Bulkiness:double,StructureFactor:double,ContLength:double,Circularity:double,"
-              "Compactness:double,Convexity:double,CircleCenter:dpnt,CircleRadius:double,RectCenter:dpnt,"
-              "RectWidth:double,RectHeight:double,RectAngle:double,Color:rgb24");
+    EXPECT_EQ(
+        str_view(&text),
+        "KeyId:int32,RegId:int32,Area:uint32,Center:dpnt,BBox:lrect,M11:double,M20:double,M02:double,"
+        "Ia:double,Ib:double,EllipseCenter:dpnt,EllipseRa:double,EllipseRb:double,EllipseAngle:double,"
+        "Anisometry:double,Bulkiness:double,StructureFactor:double,ContLength:double,Circularity:double,"
+        "Compactness:double,Convexity:double,CircleCenter:dpnt,CircleRadius:double,RectCenter:dpnt,"
+        "RectWidth:double,RectHeight:double,RectAngle:double,Color:rgb24");
 }
 
 TEST_F(RegionRecords, StoredFeaturesAreAnsweredButNotTrustedForPainting)
@@ -96,7 +97,7 @@ TEST_F(RegionRecords, StoredFeaturesAreAnsweredButNotTrustedForPainting)
 
 TEST_F(RegionRecords, ASaveThatCannotBeLoadedIsWrittenButFails)
 {
-    const Contents spoilers = {{5, {}},          {5, {{10, 0, 3}}},         {5, box(12, 0, 3, 4)},
+    const Contents spoilers = {{5, {}},          {5, {{10, 0, 3}}},        {5, box(12, 0, 3, 4)},
                                {0, {{0, 0, 0}}}, {0x1000005, {{0, 0, 0}}}, {-1, {{0, 0, 0}}}};
     for (const auto& [label, runs] : spoilers) {
         add_region(&set, label, runs);

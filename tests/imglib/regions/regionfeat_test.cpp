@@ -32,7 +32,8 @@ TEST_F(RegionFeatures, EqualTheirDefinitions)
                 if (imgregion_is_inside(&region, x, y))
                     pixels.push_back({x, y});
         const auto sum = [&](auto term) {
-            return std::accumulate(pixels.begin(), pixels.end(), 0.0, [&](double s, lpnt p) { return s + term(p); });
+            return std::accumulate(pixels.begin(), pixels.end(), 0.0,
+                                   [&](double s, lpnt p) { return s + term(p); });
         };
 
         const double area = pixels.size();
@@ -64,7 +65,8 @@ TEST_F(RegionFeatures, EqualTheirDefinitions)
         // Along the ellipse's axis, with y pointing up, the pixels spread the most.
         const RegionEllipse ellipse = ask(imgregion_feature_ellipse_fit, region);
         const dpnt axis{std::cos(ellipse.angle), -std::sin(ellipse.angle)};
-        EXPECT_NEAR(sum([&](lpnt p) { return std::pow((p.x - c.x) * axis.x + (p.y - c.y) * axis.y, 2); }), ia, 1e-6);
+        EXPECT_NEAR(sum([&](lpnt p) { return std::pow((p.x - c.x) * axis.x + (p.y - c.y) * axis.y, 2); }), ia,
+                    1e-6);
         EXPECT_EQ(ellipse.center, c);
         EXPECT_NEAR(ellipse.ra, ra, 1e-9);
         EXPECT_NEAR(ellipse.rb, rb, 1e-9);

@@ -88,7 +88,8 @@ Grid flood_filled(Grid values, bool two_level, bool background)
         for (int x = 0; x < values.width; ++x) {
             const uint32_t value = values.at(x, y);
             const auto same = [&](lpnt p) {
-                return p.x >= 0 && p.y >= 0 && p.x < values.width && p.y < values.height && values.at(p.x, p.y) == value;
+                return p.x >= 0 && p.y >= 0 && p.x < values.width && p.y < values.height &&
+                       values.at(p.x, p.y) == value;
             };
             if ((value == 0 && (two_level || background)) || same({x - 1, y}) || same({x, y - 1}))
                 continue;
@@ -115,7 +116,9 @@ TEST(Labelling, EqualsAFloodFill)
         for (int width = 1; width < 270; ++width) {
             const bool two_level = dice.between(0, 1);
             const bool background = dice.between(0, 1);
-            const auto reference = [&](const Grid& grid) { return flood_filled(grid, two_level, background); };
+            const auto reference = [&](const Grid& grid) {
+                return flood_filled(grid, two_level, background);
+            };
             bwconnect4op_config(&grey, two_level, background);
             rgbconnect4op_config(&colour, two_level, background);
             const int height = dice.between(1, 24);
@@ -202,10 +205,12 @@ TEST(GraphSegmentation, EqualsAPlainReference)
         for (int round = 0; round < 80; ++round) {
             const int k = round % 8 ? dice.between(0, 300) : dice.between(-1, 0);
             const int min_size = dice.between(-2, 8);
-            const Image src = round % 10 ? photograph(dice, imgspec_colour, dice.between(1, 40), dice.between(1, 25))
-                                         : photograph(dice, imgspec_colour, 600, 2);
+            const Image src = round % 10
+                                  ? photograph(dice, imgspec_colour, dice.between(1, 40), dice.between(1, 25))
+                                  : photograph(dice, imgspec_colour, 600, 2);
             rgbfelzhuttop_config(&op, k, min_size);
-            ASSERT_TRUE(filters_like(&op, src, dice, [&](const Grid& grid) { return segmented_as_a_graph(grid, k, min_size); }));
+            ASSERT_TRUE(filters_like(
+                &op, src, dice, [&](const Grid& grid) { return segmented_as_a_graph(grid, k, min_size); }));
         }
     });
 }
@@ -309,8 +314,10 @@ private:
 
     void merge(uint32_t a, uint32_t b)
     {
-        const double of_a = colour() ? static_cast<float>(regions_[a].variance(true)) : regions_[a].variance();
-        const double threshold = op_.max_variance + op_.variance_factor * std::min(of_a, regions_[b].variance(colour()));
+        const double of_a =
+            colour() ? static_cast<float>(regions_[a].variance(true)) : regions_[a].variance();
+        const double threshold =
+            op_.max_variance + op_.variance_factor * std::min(of_a, regions_[b].variance(colour()));
         Stats joint = regions_[a];
         joint.add(regions_[b]);
         if (a != b && joint.variance() < threshold) {
@@ -341,7 +348,8 @@ TEST(SplitAndMerge, EqualsAPlainReference)
             rgbsplitmergeop_config(&colour, max_variance, factor, dice.between(0, 6));
             for (SplitMerge* op : std::initializer_list<SplitMerge*>{&grey, &colour}) {
                 const Image src = photograph(dice, op->outspec, dice.between(1, 70), dice.between(1, 30));
-                ASSERT_TRUE(filters_like(op, src, dice, [&](const Grid& grid) { return PlainSplitMerge(grid, *op).result(); }));
+                ASSERT_TRUE(filters_like(
+                    op, src, dice, [&](const Grid& grid) { return PlainSplitMerge(grid, *op).result(); }));
             }
         }
     });

@@ -94,19 +94,20 @@ struct LabelRow {
         return pack(flags);
     }
 
-    /// Calls `visit` (begin, end) for each stretch from the left, until it gives false. False if it did.
-    bool for_each_stretch(auto&& visit) const
+    /// Calls `visit` (begin, end) for each stretch from the left.
+    void for_each_stretch(auto&& visit) const
     {
         ptrdiff_t begin = 0;
         for (ptrdiff_t first = 0; first < width; first += block) {
             for (uint64_t bits = starts(first); bits; bits &= bits - 1) {
                 const ptrdiff_t end = first + std::countr_zero(bits);
-                if (end > 0 && !visit(begin, end))
-                    return false;
+                if (end > 0)
+                    visit(begin, end);
                 begin = end;
             }
         }
-        return width == 0 || visit(begin, width);
+        if (width > 0)
+            visit(begin, width);
     }
 
 private:

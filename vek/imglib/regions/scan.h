@@ -2,7 +2,7 @@
 //
 // A scan replaces the set's regions and gives it the size of the image. All pixels of one label make one
 // region, connected or not, and the regions come in the raster order of their first pixels. It gives -1 if
-// there is no set, or when memory runs out; then the set holds what was scanned so far.
+// there is no set, or when memory runs out; then the set may hold some of the regions.
 #pragma once
 
 #include <vek/imglib/operator.h>

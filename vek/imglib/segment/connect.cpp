@@ -115,7 +115,6 @@ int label_components(Source from, Target to, bool background, buf* table)
         uint8_t* labels = to.row(y);
         Row{from.row(y), from.width}.for_each_stretch([&](ptrdiff_t begin, ptrdiff_t end) {
             fill_stretch(labels, begin, end, label_colour(nodes[label_at(labels, begin)].parent));
-            return true;
         });
     }
     return 0;
