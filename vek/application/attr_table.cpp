@@ -1,10 +1,15 @@
 #include <vek/application/attr_table.h>
+#include <vek/application/port_attr.h>
 #include <vek/data/value_attr.h>
 
 namespace vek {
 
 #define VEK_ENTRY(name, type_name) &class_##name,
-constinit const attrspec* const attr_class_tbl[] = {VEK_VALUE_ATTRS(VEK_ENTRY) nullptr};
+// clang-format off
+constinit const attrspec* const attr_class_tbl[] = {
+    VEK_VALUE_ATTRS(VEK_ENTRY)
+    &class_attrSvrp, &class_attrScltp, &class_attrMcltp, nullptr};
+// clang-format on
 
 int attr_acquire()
 {

@@ -89,4 +89,12 @@ lnode* list_move(list* self, lnode* position, lnode* node)
     return node;
 }
 
+bool list_contains(const list* self, const lnode* node)
+{
+    for (const lnode* member = self->first; member; member = member->next)
+        if (member == node)
+            return true;
+    return false;
+}
+
 } // namespace vek

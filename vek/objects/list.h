@@ -43,6 +43,9 @@ void list_splice_seq(list* self, lnode* position, list* source, lnode* first, ln
 /// Moves a node of the list in front of `position` (null: to the end) and gives it back.
 lnode* list_move(list* self, lnode* position, lnode* node);
 
+/// Whether the node is on the list, by a search.
+bool list_contains(const list* self, const lnode* node);
+
 /// The body of an allocator element, which follows its node. Null for null.
 template <class T = void>
 T* element_of(lnode* node)

@@ -44,6 +44,8 @@ int prodreg_add(prodentry* entry)
         std::puts("prodreg_add(): invalid producthandler");
         return -1;
     }
+    if (list_contains(&prlist, &entry->node))
+        return 0;
     if (ops(handler).init(handler) < 0) {
         std::printf("prodreg_add(): unable to initialize '%s'\n", handler->name);
         return -1;

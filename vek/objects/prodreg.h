@@ -17,7 +17,8 @@ void prodreg_init();
 /// Gives a use back. The last one terminates every registered handler, in the order of registration.
 void prodreg_term();
 
-/// Initialises the entry's handler and registers it. 0, or -1 after a message.
+/// Initialises the entry's handler and registers it. 0, or -1 after a message. An entry that is registered
+/// already, such as that of a module which is started again, stays as it is.
 int prodreg_add(prodentry* entry);
 
 /// Terminates the entry's handler and unlinks the entry.
