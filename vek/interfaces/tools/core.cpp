@@ -22,7 +22,7 @@ bool chosen(const pfrep* record, uint32_t handle)
 void tell(ToolContext* self, const pfrep* record, Raise event)
 {
     // To the event a null client would mean everybody.
-    if (cltpctxt* client = client_of(self, record))
+    if (cltpctxt* client = tool_client(self, record))
         event(self->port, svrpctxt_server(self), client);
 }
 
@@ -51,13 +51,6 @@ Hold::~Hold()
         objctman_destroy_objct(&context->man, &context->leaving, record);
 }
 
-cltpctxt* client_of(const ToolContext* self, const pfrep* record)
-{
-    if (!record || record->state == PfrepState::Leaving)
-        return nullptr;
-    return static_cast<cltpctxt*>(*objcthnd_key<void*>(self->man.handler, record));
-}
-
 void init(ToolContext* self, const svrp* port, const objcthnd* records)
 {
     *self = {};
@@ -79,7 +72,7 @@ void close(ToolContext* self, void* tool)
     for (pfrep* record : elements<pfrep>(self->active))
         move(self, record, PfrepState::Passive);
     for (pfrep* record : elements<pfrep>(self->passive))
-        iactspec_pfrep_unregister(static_cast<const iactspec*>(self->port->spec), tool, record);
+        iactspec_pfrep_unregister(spec_of(self), tool, record);
 }
 
 pfrep* create(ToolContext* self, const void* key)
@@ -101,8 +94,11 @@ pfrep* UniqueRecords::create(ToolContext* self, const void* key)
 
 void destroy(ToolContext* self, pfrep* record)
 {
-    if (std::exchange(record->attached, false))
-        client_of(self, record)->server_data = nullptr;
+    if (std::exchange(record->attached, false)) {
+        cltpctxt* client = tool_client(self, record);
+        client->server_data = nullptr;
+        cltpctxt_fail(client); // without the record, nobody would answer a request in progress
+    }
 
     // The last hold to end frees the record. As a rule that is this one.
     const Hold held(self, record);
@@ -115,15 +111,6 @@ void move(ToolContext* self, pfrep* record, PfrepState state)
         return;
     objctman_move_objct(&self->man, list_for(self, record->state), record, list_for(self, state));
     record->state = state;
-}
-
-int register_(ToolContext* self, void* tool, pfrep* record, void* arg)
-{
-    const Hold held(self, record);
-    const int result = iactspec_pfrep_register(held.spec(), tool, record, arg);
-    if (!held) // the client left during the hook, before there was a handle to give back
-        iactspec_pfrep_unregister(held.spec(), tool, record);
-    return result;
 }
 
 void unregister(ToolContext* self, void* tool, pfrep* record)
@@ -171,13 +158,14 @@ int spec_init(const iactspec* spec, void* tool, const svrp* port)
 
 void register_request(void* tool, cltpctxt* client, void* arg)
 {
-    answer(client, [&](const Hold& held) { return register_(held.context, tool, held.record, arg); });
+    answer(client,
+           [&](const Hold& held) { return iactspec_pfrep_register(held.spec(), tool, held.record, arg); });
 }
 
 int get_enable(cltpctxt* client, bool32* enabled)
 {
     const Hold held(client);
-    *enabled = held ? held.record->enable : true;
+    *enabled = held ? held.record->enable : !client;
     return 0;
 }
 

@@ -6,6 +6,12 @@
 
 namespace vek::tools {
 
+template <class Spec = iactspec>
+const Spec* spec_of(const ToolContext* self)
+{
+    return static_cast<const Spec*>(self->port->spec);
+}
+
 /// Keeps a record in memory while hooks and callbacks run, any of which may detach its client.
 class Hold {
 public:
@@ -23,15 +29,12 @@ public:
     template <class Spec = iactspec>
     const Spec* spec() const
     {
-        return static_cast<const Spec*>(context->port->spec);
+        return spec_of<Spec>(context);
     }
 
     ToolContext* const context;
     pfrep* const record;
 };
-
-/// The client that a record is for. Null for a null record.
-cltpctxt* client_of(const ToolContext* self, const pfrep* record);
 
 // The context.
 
@@ -41,7 +44,6 @@ void close(ToolContext* self, void* tool);
 pfrep* create(ToolContext* self, const void* key);
 void destroy(ToolContext* self, pfrep* record);
 void move(ToolContext* self, pfrep* record, PfrepState state);
-int register_(ToolContext* self, void* tool, pfrep* record, void* arg);
 void unregister(ToolContext* self, void* tool, pfrep* record);
 
 using Raise = void (*)(const svrp* port, void* server, cltpctxt* client);
@@ -169,7 +171,7 @@ int getter(void* tool, cltpctxt* client, auto... outputs)
     pfrep* if##If##Ctxt_pfrep_create(if##If##Ctxt* self, const void* key) { return Steps::create(self, key); } \
     void if##If##Ctxt_pfrep_destroy(if##If##Ctxt* self, pfrep* record) { tools::destroy(self, record); }     \
     int if##If##Ctxt_register(if##If##Ctxt* self, void* tool, pfrep* record, void* arg)                      \
-    { return tools::register_(self, tool, record, arg); }                                                    \
+    { return iactspec_pfrep_register(tools::spec_of(self), tool, record, arg); }                             \
     void if##If##Ctxt_unregister(if##If##Ctxt* self, void* tool, pfrep* record)                              \
     { tools::unregister(self, tool, record); }                                                               \
     void name##_register_tool(void* tool, cltpctxt* client, void* arg)                                       \

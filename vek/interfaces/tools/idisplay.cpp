@@ -18,8 +18,12 @@ struct WatchedSteps : Steps {
 
     static void deactivate(void* tool, const Hold& held)
     {
-        if (held.record->state == PfrepState::Active && held.context->active.count == 1)
+        const bool last = held.record->state == PfrepState::Active && held.context->active.count == 1;
+        // A hook that detaches this client brings us here again, and is not to be told twice.
+        if (last && !std::exchange(held.record->parting, true)) {
             held.spec<ifDisplaySpec>()->activeLast(tool, held.record);
+            held.record->parting = false;
+        }
         Steps::deactivate(tool, held);
     }
 };

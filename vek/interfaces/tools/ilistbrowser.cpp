@@ -47,18 +47,18 @@ int ilistbrowser_getCursor_tool(void* tool, cltpctxt* client, str* cursor)
 
 void ifListBrowserCtxt_querystate_result(ifListBrowserCtxt* self, pfrep* record, const mrcrd* result)
 {
-    ilistbrowser_querystate_result(client_of(self, record), result);
+    ilistbrowser_querystate_result(tool_client(self, record), result);
 }
 
 void ifListBrowserCtxt_queryvalue_result(ifListBrowserCtxt* self, pfrep* record, const mrcrd* result)
 {
-    ilistbrowser_queryvalue_result(client_of(self, record), result);
+    ilistbrowser_queryvalue_result(tool_client(self, record), result);
 }
 
 void ifListBrowserCtxt_respond(ifListBrowserCtxt* self, pfrep* record, int16_t result)
 {
-    cltpctxt* client = client_of(self, record);
-    if (client && !static_cast<const iactspec*>(self->port->spec)->respond)
+    cltpctxt* client = tool_client(self, record);
+    if (client && !spec_of(self)->respond)
         cltpctxt_respond(client, result);
 }
 

@@ -1,5 +1,8 @@
-// The tool side of the sheet. A tool that answers later fills the table that its hook was given, and calls
-// cltpctxt_respond(); once it has heard `abort`, it must leave that table alone.
+// The tool side of the sheet.
+//
+// A tool that answers later fills the table that its hook was given, and calls cltpctxt_respond() for the
+// record's tool_client(). The table is the client's, and may be gone once its `request` is no longer
+// Executing.
 #pragma once
 
 #include <vek/interfaces/tools/tool.h>

@@ -8,7 +8,7 @@ VEK_PRODUCT(pfrep, ptrframe);
 
 pfrep* pfrep_construct(pfrep* self)
 {
-    *self = extend<pfrep>(objct{*self}, {});
+    *self = {objct{*self}};
     return self;
 }
 

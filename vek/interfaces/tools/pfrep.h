@@ -19,6 +19,7 @@ struct pfrep : objct {
     bool32 enable;
 
     bool attached;  ///< the client's `server_data` points here
+    bool parting;   ///< the tool is being told that this is its last active client
     uint32_t holds; ///< calls in progress that will look at the record again
 };
 

@@ -4,10 +4,21 @@ namespace vek {
 
 constinit const lightspec class_iactspec{"iactspec", nullptr, &class_svrpspec};
 
+cltpctxt* tool_client(const ToolContext* context, const pfrep* record)
+{
+    if (!record || record->state == PfrepState::Leaving)
+        return nullptr;
+    return static_cast<cltpctxt*>(*objcthnd_key<void*>(context->man.handler, record));
+}
+
 int iactspec_pfrep_register(const iactspec* self, void* tool, pfrep* record, void* arg)
 {
-    if (record->handle == 0)
-        record->handle = self->register_(tool, arg);
+    if (record->handle)
+        return 0;
+    const tools::Hold held(tools::context_in(self, tool), record);
+    record->handle = self->register_(tool, arg);
+    if (!held) // the client left during the hook, before there was a handle to give back
+        iactspec_pfrep_unregister(self, tool, record);
     return record->handle ? 0 : -1;
 }
 

@@ -7,8 +7,8 @@
 //     struct label : commobjct { ifStrDisplayCtxt display; ... };
 //
 //     constexpr auto spec = tool_spec<ifStrDisplaySpec>(offsetof(label, display),
-//         {.register_ = adapt<label_register>, .enable = true}, {.getInfo = adapt<label_info>, .getValue =
-//         adapt<label_text>});
+//         {.register_ = adapt<label_register>, .enable = true},
+//         {.getInfo = adapt<label_info>, .getValue = adapt<label_text>});
 //     constexpr istrdisplaySvrp Display = tool_port(spec);
 //
 // Getters answer per client, so a remote client's full state says only that the tool is enabled; its own
@@ -40,7 +40,7 @@ struct iactspec_ops : svrpspec_ops {
     void (*pform_detach)(const iactspec* self, void* tool, pfrep* record);
 };
 
-/// What all tool specs have. Each interface adds its own hooks.
+/// What all tool specs have. Each interface adds its own hooks. Only those with a default may be left out.
 struct iactspec : svrpspec {
     using Ops = iactspec_ops;
 
@@ -67,6 +67,9 @@ constexpr Spec tool_spec(uint32_t offset, iactspec common, const Spec& hooks)
     common.offset = offset;
     return extend(common, hooks);
 }
+
+/// The client that a record is for. Null for a null record.
+cltpctxt* tool_client(const ToolContext* context, const pfrep* record);
 
 /// Calls the register hook unless the record has a handle already. 0, or -1 if the hook refuses.
 int iactspec_pfrep_register(const iactspec* self, void* tool, pfrep* record, void* arg);

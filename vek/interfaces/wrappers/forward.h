@@ -1,5 +1,4 @@
-// The port records behind the wrappers: one line for each event or operation says which virtual function it
-// is.
+// The port records behind the wrappers. Each event or operation is one line that names a virtual function.
 #pragma once
 
 #include <vek/data/mrcrd.h>

@@ -14,12 +14,20 @@
 //         }
 //
 //         double level = 0;
-//         IAnaoutAcptSrb output{this};   // then output.provide("lamp") and svrp_open(output.ianaoutPort,
-//         &output)
-//     };
+//         IAnaoutAcptSrb output{this};
+//     } lamp;
+//     lamp.output.provide("lamp");
+//     svrp_open(lamp.output.ianaoutPort, &lamp.output);
+//
+//     struct Dial : IAnaoutCnctHnd {
+//         void cbOpen(void*) override { ianaout_setValue(link.ianaoutPort, &link, 0.5); }
+//         void cbValue(void*, double level) override { std::printf("%g\n", level); }
+//         IAnaoutCnctSrb link{this};
+//     } dial;
+//     dial.link.attach("lamp");
 //
 // A server wrapper that ends tells its handler of each client's `detach`, so make it the handler's last
-// member.
+// member. It must not end inside one of its own requests.
 #pragma once
 
 #include <vek/broker/client/commsrb.h>
@@ -81,7 +89,9 @@ protected:
 
     ~ServerWrapper()
     {
+        // The base would part with the clients too late, when the handler and the queue are no longer ours.
         svrp_unregister(context.port, this);
+        svrpctxt_disconnect(&context);
         commque_term(&own_queue_);
     }
 
