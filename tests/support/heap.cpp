@@ -1,5 +1,6 @@
 #include <support/heap.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -81,3 +82,18 @@ void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete[](void* block, size_t) noexcept { std::free(block); }
 // clang-format on
 #endif
+
+// Memory resources allocate with an alignment, which bypasses malloc in every build.
+void* operator new(size_t size, std::align_val_t alignment)
+{
+    void* block;
+    if (!HeapWatch::admit(size) ||
+        posix_memalign(&block, std::max(size_t(alignment), sizeof(void*)), size) != 0)
+        throw std::bad_alloc();
+    return block;
+}
+
+// clang-format off
+void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete(void* block, size_t, std::align_val_t) noexcept { std::free(block); }
+// clang-format on

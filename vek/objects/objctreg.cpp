@@ -10,7 +10,8 @@ namespace vek {
 /// memory is short, it is dropped and the list decides.
 struct KeyIndex {
     uint32_t revision;
-    std::pmr::unsynchronized_pool_resource nodes; ///< keeps them together, however scattered the heap is
+    size_t removed;                            ///< their nodes are not reused
+    std::pmr::monotonic_buffer_resource nodes; ///< keeps them together, however scattered the heap is
     std::pmr::unordered_multimap<size_t, void*> elements{&nodes};
 };
 
@@ -81,6 +82,8 @@ void index_remove(const objctreg* self, void* element)
             std::find_if(first, last, [&](const auto& item) { return item.second == element; });
         if (entry != last)
             index->elements.erase(entry);
+        if (++index->removed > index->elements.size() + smallest_indexed)
+            drop_index(self); // mostly waste by now, and the removals have paid for a new one
     }
 }
 
