@@ -32,6 +32,11 @@ VEK_CLASS(talker, objct, .construct = adapt<talker_construct>, .destruct = adapt
 constinit const objct_ops vspec_talker =
     objct_table(class_talker, adapt<talker_say<'+'>>, adapt<talker_say<'-'>>);
 
+struct quitter : objct {};
+VEK_DECLARE_CLASS(quitter, objct_ops);
+VEK_CLASS(quitter, objct);
+constinit const objct_ops vspec_quitter = objct_table(class_quitter, adapt<kernel_abort>);
+
 talker storage[4];
 const sysmodule modules[] = {{"a", &class_talker, &storage[0], "a"},
                              {"b", &class_talker, &storage[1], "b"},
@@ -147,6 +152,16 @@ TEST(Kernel, KeepsTheFirstCallbackAndSurvivesAnAbortFromIt)
 
     EXPECT_EQ(printed_by(run_pending), started);
     EXPECT_EQ(printed_by(kernel_abort), "-b\n~b\n-a\n~a\n");
+}
+
+TEST(Kernel, StaysStoppedWhenAStartingModuleAborts)
+{
+    quitter module;
+    const sysmodule table[] = {{"quitter", &class_quitter, &module, nullptr}};
+    ASSERT_TRUE(kernel_init(unique_name().c_str(), table, std::end(table)));
+    EXPECT_EQ(printed_by(platform_mainloop), "");
+    EXPECT_TRUE(TestKernel().started());
+    destruct(&module);
 }
 
 const ChildMain traced("traced", [](const Arguments&) {

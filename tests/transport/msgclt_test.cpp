@@ -1,7 +1,9 @@
 #include <vek/kernel/ipcrcv.h>
+#include <vek/os/clock.h>
 #include <vek/os/endpoint.h>
 #include <vek/transport/msgclt.h>
 
+#include <support/output.h>
 #include <support/process.h>
 #include <support/raw_peer.h>
 
@@ -172,6 +174,16 @@ TEST_F(MessageClient, PulsesThatArriveTogetherCostOnePass)
         expect_requests(fetch);
     }
     EXPECT_EQ(messages, 0);
+}
+
+TEST_F(MessageClient, ASlowPassIsReported)
+{
+    open();
+    handle_message = [] { clock_set(clock_read() + 7'001'000); };
+    reply(hex("05000000 'a'"));
+    reply(nothing_waits);
+    const std::string printed = printed_by([&] { pulse(); });
+    EXPECT_TRUE(printed.starts_with("### sr t_diff: 70")) << printed;
 }
 
 TEST_F(MessageClient, TheOwnerMayStopEverythingFromItsReceiveFunction)

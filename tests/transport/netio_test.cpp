@@ -1,3 +1,4 @@
+#include <vek/os/loop.h>
 #include <vek/transport/netcnct.h>
 #include <vek/transport/netsvr.h>
 
@@ -8,6 +9,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+
+#include <sys/socket.h>
 
 namespace vek::test {
 
@@ -231,13 +234,50 @@ TEST_F(Framing, APeerThatTakesNothingTimesOut)
     EXPECT_EQ(inbound.written, 0);
 }
 
+TEST_F(Framing, AWriteErrorEndsAChannelOnce)
+{
+    RawSocket peer = accepted_peer();
+    const Bytes message = hex("'lost'");
+    shutdown(inbound.connection->socket.handle, SHUT_WR);
+    inbound.write(message);
+    EXPECT_EQ(printed_by(run_pending), "sock_writst(): error " + std::to_string(EPIPE) +
+                                           "\nnetchn write error\nnetchn_finish(): 127.0.0.1\n");
+    EXPECT_THAT(events, ElementsAre("request", "running", "detach"));
+}
+
+TEST_F(Framing, AfterAnErrorAClientPausesAndThenStartsAfresh)
+{
+    RawSocket listener = RawSocket::listener();
+    netclt* client = install(listener.port());
+    RawSocket first = listener.accept();
+    ASSERT_TRUE(await_events(1));
+
+    // Memory that cannot be written makes the receive fail, in the middle of a frame.
+    const netio_user_ops bad_table{.cbRecv = [](void*, netio* connection) {
+        const bufseg read_only = segment("read-only", 9);
+        netrcv_readv(&connection->receiver, &read_only, 1);
+    }};
+    const netio_user bad_user{&bad_table};
+    client->user = &bad_user;
+    const auto began = std::chrono::steady_clock::now();
+    first.send(frame(hex("'never read'")));
+    EXPECT_THAT(printed_by([&] { EXPECT_TRUE(await_events(2)); }), HasSubstr("netclt read error\n"));
+
+    RawSocket second = listener.accept();
+    EXPECT_GT(std::chrono::steady_clock::now() - began, 990ms);
+    second.send(frame(hex("'again'")));
+    EXPECT_TRUE(run_until([&] { return !outbound.messages.empty(); }));
+    EXPECT_THAT(outbound.messages, ElementsAre(hex("'again'")));
+    EXPECT_THAT(events, ElementsAre("connect", "disconnect", "connect"));
+}
+
 TEST_F(Framing, ASilentPeerGetsKeepAlivesTimesOutAndIsReconnected)
 {
+    const auto began = std::chrono::steady_clock::now();
     RawSocket listener = RawSocket::listener();
     netclt* client = install(listener.port());
     EXPECT_EQ(install(listener.port()), client);
     RawSocket silent = listener.accept();
-    const auto began = std::chrono::steady_clock::now();
     const std::string printed = printed_by([&] {
         EXPECT_EQ(silent.receive(6), keep_alive);
         EXPECT_TRUE(silent.closed_by_peer());
@@ -283,6 +323,43 @@ TEST_F(Framing, AClientThatCannotEvenTryIsAborted)
     run_pending();
     EXPECT_THAT(events, ElementsAre("abort"));
     EXPECT_EQ(inicnt_netclt, 1);
+}
+
+TEST_F(Framing, AnAttemptThatGetsNoAnswerIsGivenUp)
+{
+    // A listener whose backlog is full ignores further attempts.
+    ASSERT_EQ(sock_listen(&server.socket, 0), 0);
+    loop_pause_input(server.socket.handle);
+    const RawSocket waiting = RawSocket::connect_to(inetaddr_port(&address));
+    ASSERT_TRUE(socket_wait_for_input(server.socket.handle, patience.count()));
+
+    install(inetaddr_port(&address));
+    EXPECT_THAT(printed_by([&] { EXPECT_TRUE(await_events(1)); }), HasSubstr("netclt_detach(): state 3\n"));
+    run_pending();
+    EXPECT_THAT(events, ElementsAre("abort"));
+    EXPECT_EQ(inicnt_netclt, 1);
+}
+
+TEST_F(Framing, ABareConnectionTakesOverASocket)
+{
+    RawSocket listener = RawSocket::listener();
+    inetaddr target;
+    inetaddr_set(&target, inetaddr_loopback, listener.port());
+    const Socket socket = socket_open(SocketType::Stream);
+    ASSERT_EQ(socket_connect(socket, &target), 0);
+    RawSocket peer = listener.accept();
+
+    netio connection;
+    ASSERT_TRUE(construct(&class_netio, &connection, nullptr));
+    EXPECT_EQ(netio_start(&connection), -1);
+    EXPECT_EQ(netio_attchhndl(&connection, socket), 0);
+    inbound.join(&connection);
+    EXPECT_EQ(netio_start(&connection), 0);
+    peer.send(frame(hex("'hello'")));
+    EXPECT_TRUE(run_until([&] { return !inbound.messages.empty(); }));
+    EXPECT_THAT(inbound.messages, ElementsAre(hex("'hello'")));
+    destruct(&connection);
+    EXPECT_TRUE(peer.closed_by_peer());
 }
 
 TEST_F(Framing, ARefusedChannelIsClosedWithoutADetach)

@@ -55,6 +55,7 @@ Handle handle_add(const AnyHandleKind& kind, void* object, const void* holder)
     if (table.count >= table.capacity / 2 && !grow())
         return 0;
     Handle id = take_id();
+    // NOLINTNEXTLINE(clang-analyzer-core.uninitialized.Branch): grow() zeroes the slots
     while (table.slot(id).id)
         id = take_id();
     table.slot(id) = {id, &kind, object, holder};

@@ -28,7 +28,8 @@ Kernel* kernel_init(const char* name, const sysmodule* begin, const sysmodule* e
 /// Does nothing until the modules have been started. SIGINT does the same.
 void kernel_shutdown();
 
-/// The orderly stop at once, and without the exit callback. SIGTERM does the same.
+/// The orderly stop at once, and without the exit callback. SIGTERM does the same. Until the modules
+/// have been started it is only kernel_term().
 void kernel_abort();
 
 /// Releases the kernel and the platform, leaving the modules as they are.

@@ -144,6 +144,7 @@ int sock_connect(sock* self, const inetaddr* address)
 
 int sock_accept(sock* self, inetaddr* peer, Socket* accepted)
 {
+    // 0, which is never a socket, says that nobody is waiting.
     const Socket handle = attempt<socket_accept, socket_would_block>(__func__, self, peer);
     *accepted = handle > 0 ? handle : no_socket;
     return handle > 0 ? 0 : -1;

@@ -2,7 +2,8 @@
 //
 // A bare file name is looked for in the directories given to shlib_adddir(), the latest first, then beside
 // the program, then beside this library, and last wherever the system's loader looks. Code is never unloaded,
-// because registries keep pointers into it.
+// because registries keep pointers into it. The libraries that a library depends on are found by the
+// system's loader alone, so one that brings its own names their place in its run path.
 #pragma once
 
 namespace vek {

@@ -12,7 +12,8 @@
 namespace vek {
 
 struct msgclt {
-    /// Takes one message with msgclt_readv(). It may send meanwhile, and may close or terminate the client.
+    /// Takes one message with msgclt_readv(). It may send meanwhile, and may close or terminate the
+    /// client, but not free its memory.
     using Receive = void (*)(void* context, msgclt* client);
 
     sigpulse pulse;
