@@ -8,11 +8,16 @@ LINTER := clang-tidy-16
 JOBS ?= $(shell nproc)
 SOURCES = $(shell find vek programs examples bench tests -name '*.h' -o -name '*.cpp')
 
-.PHONY: build test bench format check-format lint clean packages
+.PHONY: build demo test bench format check-format lint clean packages
 
 build: packages
 	cmake --preset release
 	cmake --build --preset release
+
+demo: packages
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release --target cell
+	@examples/cell/run.sh build/release
 
 test: build
 	ctest --preset release -j $(JOBS)
