@@ -17,7 +17,7 @@ install(TARGETS vek-text DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(EXPORT vek NAMESPACE vek:: FILE vek-targets.cmake DESTINATION ${package_dir})
 
 write_basic_package_version_file(vek-config-version.cmake COMPATIBILITY SameMinorVersion)
-install(FILES cmake/vek-config.cmake ${PROJECT_BINARY_DIR}/vek-config-version.cmake DESTINATION ${package_dir})
+install(FILES cmake/vek-config.cmake cmake/module.cmake ${PROJECT_BINARY_DIR}/vek-config-version.cmake DESTINATION ${package_dir})
 
 configure_file(cmake/vek.pc.in vek.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/vek.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,6 +1,7 @@
+#include "camera.h"
+
 #include <vek/geometry/colour.h>
 
-#include "camera.h"
 #include "parts.h"
 
 #include <algorithm>
@@ -22,10 +23,14 @@ struct Ellipse {
     lpnt centre;
     lpnt radii;
 
-    bool holds(lpnt p) const { return std::hypot(1.0 * (p.x - centre.x) / radii.x, 1.0 * (p.y - centre.y) / radii.y) <= 1; }
+    bool holds(lpnt p) const
+    {
+        return std::hypot(1.0 * (p.x - centre.x) / radii.x, 1.0 * (p.y - centre.y) / radii.y) <= 1;
+    }
 };
 
-constexpr Ellipse holes[holes_per_part] = {{{-150, -60}, {30, 30}}, {{-150, 70}, {18, 18}}, {{140, -50}, {48, 22}}};
+constexpr Ellipse holes[holes_per_part] = {
+    {{-150, -60}, {30, 30}}, {{-150, 70}, {18, 18}}, {{140, -50}, {48, 22}}};
 constexpr Ellipse stain{{70, 75}, {26, 14}};
 
 bool on_plate(lpnt p)

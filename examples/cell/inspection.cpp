@@ -1,11 +1,11 @@
+#include "inspection.h"
+
 #include <vek/imglib/pixels/draw.h>
 #include <vek/imglib/pixels/tone.h>
 #include <vek/imglib/regions/regionfeat.h>
 #include <vek/imglib/regions/scan.h>
 #include <vek/imglib/segment/connect.h>
 #include <vek/imglib/stores/jpegstore.h>
-
-#include "inspection.h"
 
 namespace cell {
 
@@ -35,7 +35,8 @@ int frame(image* picture, lrect box, uint32_t colour)
 {
     Scoped<drawrectop> draw;
     for (const int margin : {3, 4}) {
-        drawrectop_config(&draw, box.left - margin, box.top - margin, box.right + margin - 1, box.bottom + margin - 1, colour);
+        drawrectop_config(&draw, box.left - margin, box.top - margin, box.right + margin - 1,
+                          box.bottom + margin - 1, colour);
         if (apply(picture, &draw) < 0)
             return -1;
     }
@@ -44,7 +45,8 @@ int frame(image* picture, lrect box, uint32_t colour)
 
 lrect pattern_at(lpnt centre)
 {
-    return {centre.x - pattern.hw, centre.y - pattern.hh, centre.x + pattern.hw + 1, centre.y + pattern.hh + 1};
+    return {centre.x - pattern.hw, centre.y - pattern.hh, centre.x + pattern.hw + 1,
+            centre.y + pattern.hh + 1};
 }
 
 } // namespace
@@ -110,7 +112,9 @@ int Inspection::save_annotated(const image* picture, const char* path) const
     }
 
     Scoped<jpegstore> store;
-    return jpegstore_open(&store, path, jpegstore_writing) < 0 ? -1 : image_write(&annotated, nullptr, &store, nullptr);
+    return jpegstore_open(&store, path, jpegstore_writing) < 0
+               ? -1
+               : image_write(&annotated, nullptr, &store, nullptr);
 }
 
 } // namespace cell

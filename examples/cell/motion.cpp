@@ -1,4 +1,5 @@
-// The motion module. Its class `axis` is a simulated motor, which moves towards its target a step at each tick.
+// The motion module. Its class `axis` is a simulated motor, which moves towards its target a step at each
+// tick.
 #include <vek/application/applclass.h>
 #include <vek/application/appmodule.h>
 #include <vek/interfaces/devices/imotor.h>
@@ -59,22 +60,24 @@ int get(void* server, cltpctxt*, T* value)
     return 0;
 }
 
-constexpr auto Motor = server_port<imotorSvrp>(
-    svrpspec_at<offsetof(axis, motor)>,
-    {
-        .getConstraints = get<[](const axis&) { return 0; }>,
-        .getPosRange = get<[](const axis& a) { return dpair{-a.travel, a.travel}; }>,
-        .getSpeedMax = get<[](const axis& a) { return a.speed; }>,
-        .getState = get<[](const axis&) { return 0; }>,
-        .getMove = get<[](const axis& a) { return a.moving(); }>,
-        .getPosition = get<[](const axis& a) { return a.position; }>,
-        .getSpeed = get<[](const axis& a) { return a.moving() ? a.speed : 0; }>,
-        .run = adapt<run>,
-        .gotoabs = adapt<go_to>,
-        .gotorel = adapt<go_by>,
-        .stop = adapt<stop>,
-    },
-    applobjct_server());
+constexpr auto Motor =
+    server_port<imotorSvrp>(svrpspec_at<offsetof(axis, motor)>,
+                            {
+                                .getConstraints = get<[](const axis&) { return 0; }>,
+                                .getPosRange = get<[](const axis& a) {
+                                    return dpair{-a.travel, a.travel};
+                                }>,
+                                .getSpeedMax = get<[](const axis& a) { return a.speed; }>,
+                                .getState = get<[](const axis&) { return 0; }>,
+                                .getMove = get<[](const axis& a) { return a.moving(); }>,
+                                .getPosition = get<[](const axis& a) { return a.position; }>,
+                                .getSpeed = get<[](const axis& a) { return a.moving() ? a.speed : 0; }>,
+                                .run = adapt<run>,
+                                .gotoabs = adapt<go_to>,
+                                .gotorel = adapt<go_by>,
+                                .stop = adapt<stop>,
+                            },
+                            applobjct_server());
 
 void tick(axis* self)
 {

@@ -1,7 +1,7 @@
 // The operator's program: it puts the cell through its paces, tells what happens, and checks each step.
 //
-// It is written with the wrapper classes. Being a script, it turns the loop itself while it waits for an answer;
-// an application would do its work in the callbacks. run.sh takes two cues from the lines printed here.
+// It is written with the wrapper classes. Being a script, it turns the loop itself while it waits for an
+// answer; an application would do its work in the callbacks. run.sh takes two cues from the story.
 #include <vek/application/vekapp.h>
 #include <vek/interfaces/wrappers/iactivator.h>
 #include <vek/interfaces/wrappers/iapplctrl.h>
@@ -13,6 +13,7 @@
 #include "parts.h"
 
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <optional>
 
@@ -23,6 +24,15 @@ VEK_RECORD(NewThreshold, {"Value", "int32"});
 namespace {
 
 constexpr std::chrono::seconds patience{60};
+
+/// The story goes to standard error, since standard output is the library's log.
+[[gnu::format(printf, 1, 2)]] void tell(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stderr, format, arguments);
+    va_end(arguments);
+}
 
 void require(bool holds, const char* expectation)
 {
@@ -47,7 +57,8 @@ struct Client : Handler {
 
     /// Issues a request, which must succeed.
     template <class Port, class... Parameters>
-    void ask(const char* expectation, int (*request)(const Port*, void*, Parameters...), std::type_identity_t<Parameters>... arguments)
+    void ask(const char* expectation, int (*request)(const Port*, void*, Parameters...),
+             std::type_identity_t<Parameters>... arguments)
     {
         wait_for(expectation, [&] { return open(); });
         result.reset();
@@ -69,8 +80,10 @@ struct Findings : Client<INotifyCnctSrb, INotifyCnctHnd> {
     {
         double score = 0;
         uint32_t area = 0;
-        if (mrcrd_read(inotify_getInfo(port.inotifyPort, &port), 0, {{"Offset", &offset}, {"Score", &score}, {"Spots", &spots}, {"Area", &area}}) == 0)
-            std::printf("  camera    offset (%+3.0f, %+3.0f), score %.2f; %u dark spots of %u pixels\n", offset.x, offset.y, score, spots, area);
+        if (mrcrd_read(inotify_getInfo(port.inotifyPort, &port), 0,
+                       {{"Offset", &offset}, {"Score", &score}, {"Spots", &spots}, {"Area", &area}}) == 0)
+            tell("  camera    offset (%+3.0f, %+3.0f), score %.2f; %u dark spots of %u pixels\n", offset.x,
+                 offset.y, score, spots, area);
     }
 
     dpnt offset{};
@@ -101,41 +114,42 @@ public:
     void run_shift()
     {
         wait_until_ready();
-        std::puts("Vision has learnt its pattern, and both axes are there.");
+        tell("Vision has learnt its pattern, and both axes are there.\n");
         inspect_part(cell::holes_per_part);
         inspect_part(cell::holes_per_part);
 
         constexpr int32_t threshold = cell::stain_grey + 20;
-        std::printf("\nThe stain goes unseen. One transaction raises the threshold to %d.\n", threshold);
+        tell("\nThe stain goes unseen. One transaction raises the threshold to %d.\n", threshold);
         set_threshold(threshold);
         inspect_part(cell::holes_per_part + 1);
 
-        std::puts("\nNow the motion application is killed.");
+        tell("\nNow the motion application is killed.\n");
         wait_for("vision misses its axes", [&] { return !trigger_.open() && !x_.open() && !y_.open(); });
-        std::puts("  vision    has lost its axes, and closes its ports");
-        std::puts("The motion application is started again.");
+        tell("  vision    has lost its axes, and closes its ports\n");
+        tell("The motion application is started again.\n");
         wait_until_ready();
-        std::puts("  vision    is ready again, all by itself");
+        tell("  vision    is ready again, all by itself\n");
         inspect_part(cell::holes_per_part + 1);
 
         shut_down(vision_);
         shut_down(motion_);
-        std::puts("\nBoth applications have been shut down.");
+        tell("\nBoth applications have been shut down.\n");
     }
 
 private:
     void wait_until_ready()
     {
-        wait_for("the cell becomes ready", [&] { return trigger_.open() && findings_.open() && x_.open() && y_.open(); });
+        wait_for("the cell becomes ready",
+                 [&] { return trigger_.open() && findings_.open() && x_.open() && y_.open(); });
     }
 
     void inspect_part(uint32_t spots)
     {
         const lpnt truth = cell::part_offsets[parts_++];
-        std::printf("\nPart %zu arrives, displaced by (%+d, %+d).\n", parts_, truth.x, truth.y);
+        tell("\nPart %zu arrives, displaced by (%+d, %+d).\n", parts_, truth.x, truth.y);
         trigger_.ask("the part is inspected", iactivator_activate);
-        std::printf("  table     moved to (%+3.0f, %+3.0f) in %d and %d steps\n", x_.position(), y_.position(),
-                    std::exchange(x_.steps, 0), std::exchange(y_.steps, 0));
+        tell("  table     moved to (%+3.0f, %+3.0f) in %d and %d steps\n", x_.position(), y_.position(),
+             std::exchange(x_.steps, 0), std::exchange(y_.steps, 0));
 
         require(findings_.offset.x == truth.x && findings_.offset.y == truth.y, "the offset is the true one");
         require(findings_.spots == spots, "every dark spot is found");
@@ -147,7 +161,8 @@ private:
         Mrcrd selection;
         Mrcrd value;
         require(record_AttrSel.shape(&selection) == 0 && record_NewThreshold.shape(&value) == 0 &&
-                    mrcrd_append(&selection, {{"Objct", Strpair("inspector", "camera")}, {"Attr", Str("Threshold")}}) == 0 &&
+                    mrcrd_append(&selection, {{"Objct", Strpair("inspector", "camera")},
+                                              {"Attr", Str("Threshold")}}) == 0 &&
                     mrcrd_append(&value, {{"Value", threshold}}) == 0,
                 "there is memory for two records");
 
@@ -186,7 +201,7 @@ struct Application final : vekApp {
 int main(int argc, char** argv)
 {
     if (argc != 5) {
-        std::fputs("usage: operator NAME BROKER VISION-APPLICATION MOTION-APPLICATION\n", stderr);
+        tell("usage: operator NAME BROKER VISION-APPLICATION MOTION-APPLICATION\n");
         return 2;
     }
 
@@ -198,7 +213,7 @@ int main(int argc, char** argv)
         Operator(argv[3], argv[4]).run_shift();
         return 0;
     } catch (const std::runtime_error& failure) {
-        std::printf("FAILED: expected that %s\n", failure.what());
+        tell("FAILED: expected that %s\n", failure.what());
         return 1;
     }
 }

@@ -1,4 +1,5 @@
-// The parts that come down the line. The camera draws them from this, and the operator checks the cell against it.
+// The parts that come down the line. The camera draws them from this, and the operator checks the cell
+// against it.
 #pragma once
 
 #include <vek/geometry/point.h>

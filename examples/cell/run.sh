@@ -12,7 +12,7 @@ cell=$build/examples/cell
 
 mkdir -p "$output"
 cd "$output"
-rm -f broker.log vision.log motion.log inspection.jpg
+rm -f {broker,vision,motion,operator}.log inspection.jpg
 
 # A process's name is unique on its machine, so each run has its own.
 run=$$-$RANDOM
@@ -46,7 +46,7 @@ start_application motion
 motion_pid=$!
 
 # The operator's story is passed on line by line, and two of its lines are cues.
-coproc operator { exec "$cell/operator" "operator-$run" "$broker" "vision-$run" "motion-$run"; }
+coproc operator { exec "$cell/operator" "operator-$run" "$broker" "vision-$run" "motion-$run" 2>&1 >operator.log; }
 operator_pid=$operator_PID
 exec {story}<&"${operator[0]}"
 while IFS= read -r -u "$story" line; do

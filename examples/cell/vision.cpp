@@ -1,5 +1,5 @@
-// The vision module. Its class `inspector` examines the next part whenever it is triggered, reports what it has
-// found, and has two axes move the part into place. The trigger is answered once they have arrived.
+// The vision module. Its class `inspector` examines the next part whenever it is triggered, reports what it
+// has found, and has two axes move the part into place. The trigger is answered once they have arrived.
 #include <vek/application/applclass.h>
 #include <vek/application/appmodule.h>
 #include <vek/imglib/regions/regionfeat.h>
@@ -55,7 +55,8 @@ void axis_arrived(inspector* self)
 
 constexpr imotorCltp axis_port(const scltpspec& spec)
 {
-    return client_port<imotorCltp>(spec, {.cbDone = adapt<axis_arrived>}, applobjct_client(g_rscScltpReq, {.cbRespond = adapt<axis_responded>}));
+    return client_port<imotorCltp>(spec, {.cbDone = adapt<axis_arrived>},
+                                   applobjct_client(g_rscScltpReq, {.cbRespond = adapt<axis_responded>}));
 }
 
 constexpr auto AxisX = axis_port(scltpspec_at<offsetof(inspector, axis_x)>);
@@ -75,7 +76,8 @@ void accept(void*, cltpctxt* client)
     cltpctxt_respond(client, 0);
 }
 
-constexpr auto Results = server_port<inotifySvrp>(svrpspec_at<offsetof(inspector, results)>, {.enable = adapt<accept>}, applobjct_server());
+constexpr auto Results = server_port<inotifySvrp>(svrpspec_at<offsetof(inspector, results)>,
+                                                  {.enable = adapt<accept>}, applobjct_server());
 
 int report(inspector* self)
 {
@@ -85,8 +87,10 @@ int report(inspector* self)
         area += imgregion_features(spot)->area;
 
     Mrcrd finding;
-    if (record_Finding.shape(&finding) < 0 ||
-        mrcrd_append(&finding, {{"Offset", found.offset}, {"Score", found.score}, {"Spots", found.spots.size()}, {"Area", area}}) < 0)
+    if (record_Finding.shape(&finding) < 0 || mrcrd_append(&finding, {{"Offset", found.offset},
+                                                                      {"Score", found.score},
+                                                                      {"Spots", found.spots.size()},
+                                                                      {"Area", area}}) < 0)
         return -1;
     inotify_setInfo(&Results, self, nullptr, &finding);
     inotify_cbInfo(&Results, self, nullptr);
@@ -99,9 +103,12 @@ int inspect_next_part(inspector* self)
 {
     const lpnt true_offset = cell::part_offsets[self->parts_seen++ % std::size(cell::part_offsets)];
     Image picture;
-    if (cell::take_picture(&picture, true_offset) < 0 || self->inspection.examine(&picture, self->threshold) < 0)
+    if (cell::take_picture(&picture, true_offset) < 0 ||
+        self->inspection.examine(&picture, self->threshold) < 0)
         return -1;
-    return str_empty(&self->picture_path) ? 0 : self->inspection.save_annotated(&picture, str_text(&self->picture_path));
+    return str_empty(&self->picture_path)
+               ? 0
+               : self->inspection.save_annotated(&picture, str_text(&self->picture_path));
 }
 
 void activate(inspector* self, cltpctxt* client)
@@ -125,10 +132,12 @@ int get_enable(inspector*, cltpctxt*, bool32* enabled)
     return 0;
 }
 
-constexpr auto Trigger = server_port<iactivatorSvrp>(
-    svrpspec_at<offsetof(inspector, trigger)>,
-    {.register_ = adapt<accept>, .unregister = accept, .getEnable = adapt<get_enable>, .activate = adapt<activate>},
-    applobjct_server({.detach = adapt<client_left>}));
+constexpr auto Trigger = server_port<iactivatorSvrp>(svrpspec_at<offsetof(inspector, trigger)>,
+                                                     {.register_ = adapt<accept>,
+                                                      .unregister = accept,
+                                                      .getEnable = adapt<get_enable>,
+                                                      .activate = adapt<activate>},
+                                                     applobjct_server({.detach = adapt<client_left>}));
 
 // The class.
 
@@ -170,6 +179,7 @@ constexpr AttrTable inspector_attributes{
 
 } // namespace
 
-VEK_APPLCLASS(inspector, inspector_attributes, .construct = adapt<inspector_construct>, .destruct = adapt<inspector_destruct>,
+VEK_APPLCLASS(inspector, inspector_attributes, .construct = adapt<inspector_construct>,
+              .destruct = adapt<inspector_destruct>,
               .get_initstate = ReadyMachine<learn, stand_down, learn>::initial);
 VEK_MODULE(vision, prodhnd_inspector);

@@ -44,9 +44,7 @@ struct InspectionCell : testing::Test {
     }
 
     Folder output;
-
-    // In a process group of its own, like a command in a terminal.
-    Process demo{{"setsid", "env", "--default-signal=INT", source / "examples/cell/run.sh", built("."), output.path}};
+    Process demo{{source / "examples/cell/run.sh", built("."), output.path}};
 };
 
 TEST_F(InspectionCell, RunsToItsEndAndLeavesOnlyItsPictureAndLogs)
@@ -61,7 +59,7 @@ TEST_F(InspectionCell, RunsToItsEndAndLeavesOnlyItsPictureAndLogs)
 TEST_F(InspectionCell, LeavesNothingRunningAfterCtrlC)
 {
     ASSERT_TRUE(demo.wait_for_line("Part 1 arrives")) << demo.output();
-    ::kill(-demo.pid(), SIGINT);
+    ::kill(-demo.pid(), SIGINT); // to the whole process group, as a terminal sends it
     EXPECT_NE(demo.wait(), Process::still_running) << demo.output();
     EXPECT_EQ(processes_left(), 0U);
 }

@@ -53,16 +53,19 @@ TEST_F(Installation, ServesACMakeProject)
 
 TEST_F(Installation, ServesAProjectThroughPkgConfig)
 {
-    const std::string flags = " $(" + pkg_config + " --cflags --libs) -Wl,-rpath,$PWD/$(" + pkg_config + " --variable=libdir)";
+    const std::string flags =
+        " $(" + pkg_config + " --cflags --libs) -Wl,-rpath,$PWD/$(" + pkg_config + " --variable=libdir)";
     ASSERT_TRUE(succeeds(VEK_CXX " -o host " + project + "/host.cpp" + flags));
-    ASSERT_TRUE(succeeds("mkdir module; " VEK_CXX " -shared -fPIC -o module/greeting.vekm " + project + "/greeting.cpp" + flags));
+    ASSERT_TRUE(succeeds("mkdir module; " VEK_CXX " -shared -fPIC -o module/greeting.vekm " + project +
+                         "/greeting.cpp" + flags));
     expect_greeting(folder.path);
 }
 
 TEST_F(Installation, EveryHeaderCompilesOnItsOwn)
 {
     EXPECT_TRUE(succeeds("cd prefix/include; find vek -name '*.h' | sed 's/^/-include /' | "
-                         "xargs -r -n 2 -P $(nproc) " VEK_CXX " -I . -std=c++20 -Wno-invalid-offsetof -Werror -fsyntax-only -x c++ /dev/null"));
+                         "xargs -r -n 2 -P $(nproc) " VEK_CXX
+                         " -I . -std=c++20 -Wno-invalid-offsetof -Werror -fsyntax-only -x c++ /dev/null"));
 }
 
 } // namespace
