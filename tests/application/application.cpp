@@ -4,6 +4,16 @@ namespace vek::test {
 
 VEK_RECORD(TextValue, {"Value", "string"});
 
+std::string steady_lines(const std::string& output)
+{
+    std::string lines;
+    std::istringstream text(output);
+    for (std::string line; std::getline(text, line);)
+        if (!line.starts_with("SRBTRACE") && !line.starts_with('/'))
+            lines += line + '\n';
+    return lines;
+}
+
 constinit const iconfigCltp Operator::Config =
     client_port<iconfigCltp>(scltpspec_at<offsetof(Ports, config)>, {.cbState = adapt<state_changed>});
 

@@ -84,6 +84,9 @@ private:
     Installation setup_;
 };
 
+/// The output without the lines that vary: the broker's traces, and the loader's reasons, which name a path.
+std::string steady_lines(const std::string& output);
+
 // Values from their text forms, and back.
 
 inline Mstrpair pairs(const Str& text)

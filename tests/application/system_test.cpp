@@ -169,23 +169,19 @@ TEST(Applications, NameEachFaultOfAnUntidyModuleDirectoryAndRunTheRest)
     application.signal(SIGINT);
     EXPECT_EQ(application.wait(), 0);
 
-    std::string lines;
-    std::istringstream output(application.output());
-    for (std::string line; std::getline(output, line);)
-        if (!line.starts_with("SRBTRACE") && !line.starts_with('/')) // the loader's reason begins with a path
-            lines += line + '\n';
-    EXPECT_EQ(lines, "shlib_open(): error 8 occured while loading cracked.vekm\n"
-                     "appmodreg_modules_open(): error while opening 'cracked.vekm'\n"
-                     "appmodreg_modules_open(): 'hollow.vekm' isn't a valid module\n"
-                     "appmodreg_modules_open(): 'mute.vekm' isn't a valid module\n"
-                     "start alpha 1\nstart alpha 2\n"
-                     "start Beta 1\nsysmodule_init(): cannot construct 'herald'\nstop Beta 1\n"
-                     "appmodule_startup(): error while starting 'Beta'\n"
-                     "start gamma 1\n"
-                     "sysmodule_init(): cannot construct 'classes'\n"
-                     "appmodule_startup(): error while starting 'odd'\n"
-                     "kernel: startup end\nkernel: shutdown begin\n"
-                     "stop alpha 2\nstop alpha 1\nstop gamma 1\n");
+    EXPECT_EQ(steady_lines(application.output()),
+              "shlib_open(): error 8 occured while loading cracked.vekm\n"
+              "appmodreg_modules_open(): error while opening 'cracked.vekm'\n"
+              "appmodreg_modules_open(): 'hollow.vekm' isn't a valid module\n"
+              "appmodreg_modules_open(): 'mute.vekm' isn't a valid module\n"
+              "start alpha 1\nstart alpha 2\n"
+              "start Beta 1\nsysmodule_init(): cannot construct 'herald'\nstop Beta 1\n"
+              "appmodule_startup(): error while starting 'Beta'\n"
+              "start gamma 1\n"
+              "sysmodule_init(): cannot construct 'classes'\n"
+              "appmodule_startup(): error while starting 'odd'\n"
+              "kernel: startup end\nkernel: shutdown begin\n"
+              "stop alpha 2\nstop alpha 1\nstop gamma 1\n");
 }
 
 TEST(Applications, StartWithoutTheirFileAndModuleDirectory)
