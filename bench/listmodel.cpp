@@ -45,9 +45,10 @@ Measure all_at_once(uint32_t count)
     };
 }
 
-// Ten times the elements would take a hundred times as long if the work were quadratic.
-const Row list_model("list_model", 20, one_by_one(elements), one_by_one(elements / 10));
-const Row list_model_bulk("list_model_bulk", 20, all_at_once(elements), all_at_once(elements / 10));
+// Quadratic work would give a ratio of 100. Linear work gives more than 10, since the larger list outgrows
+// the cache.
+const Row list_model("list_model", 30, one_by_one(elements), one_by_one(elements / 10));
+const Row list_model_bulk("list_model_bulk", 30, all_at_once(elements), all_at_once(elements / 10));
 
 } // namespace
 } // namespace vek::bench

@@ -11,7 +11,7 @@
 
 namespace vek::test {
 
-/// Has the data types, all interfaces, their channel products and `pfrep`. Make ports after it, so that they
+/// Has the data types, all interfaces and all the library's products. Make ports after it, so that they
 /// end first. If the broker cannot be reached, the constructor throws.
 class ClientKernel {
 public:

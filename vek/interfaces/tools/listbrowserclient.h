@@ -28,8 +28,7 @@ public:
     ListBrowserClient(const ListBrowserClient&) = delete;
     ListBrowserClient& operator=(const ListBrowserClient&) = delete;
 
-    /// Adds an element in front of the one whose ref is `before`, or at the end if there is none. Gives its
-    /// ref.
+    /// Adds an element in front of the one whose ref is `before`, or else at the end. Gives its ref.
     uint32_t Insert(uint32_t id, uint32_t before, bool reset);
 
     /// The same with a ref of the caller's. False if that is in use, or is `back`.

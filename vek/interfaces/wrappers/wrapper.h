@@ -101,8 +101,7 @@ private:
 
 } // namespace vek
 
-/// Declares the two wrappers of an interface, whose handler classes `I<If>CnctHnd` and `I<If>AcptHnd` come
-/// first.
+/// Declares the two wrappers of an interface. Its `I<If>CnctHnd` and `I<If>AcptHnd` come first.
 #define VEK_DECLARE_WRAPPERS(If, name)                                                                       \
     class I##If##CnctSrb : public ::vek::ClientWrapper<name##Cltpctxt, I##If##CnctHnd> {                     \
     public:                                                                                                  \
