@@ -25,13 +25,13 @@ PutResult append(evtque* self, const Event& event)
 {
     if (self->count == self->size) {
         self->overflow = true;
-        return {.was_empty = false, .overflow = true};
+        return {.stored = false, .was_empty = false, .overflow = true};
     }
     self->ring[self->write_index] = event;
     self->write_index = index_after(self, self->write_index);
     ++self->count;
     self->maxsize = std::max(self->maxsize, self->count);
-    return {.was_empty = self->count == 1, .overflow = self->overflow};
+    return {.stored = true, .was_empty = self->count == 1, .overflow = self->overflow};
 }
 
 } // namespace

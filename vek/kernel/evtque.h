@@ -29,6 +29,7 @@ struct evtque {
 };
 
 struct PutResult {
+    bool stored;
     bool was_empty; ///< the event was stored, and is the only one
     bool overflow;  ///< this event or an earlier one was dropped
 };

@@ -173,12 +173,14 @@ void kernel_term()
     platform_term();
 }
 
-void kernel_event_trigger(void* key, const cbrec* event)
+bool kernel_event_trigger(void* key, const cbrec* event)
 {
     if (!event->context || s_kernel.state == State::Stopped)
-        return;
-    if (evtque_put(&s_kernel.queue, key, event, true).was_empty)
+        return false;
+    const PutResult put = evtque_put(&s_kernel.queue, key, event, true);
+    if (put.was_empty)
         platform_event_trigger();
+    return put.stored;
 }
 
 void kernel_event_kill(void* key, const cbrec* event)

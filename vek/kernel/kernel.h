@@ -35,9 +35,9 @@ void kernel_abort();
 /// Releases the kernel and the platform, leaving the modules as they are.
 void kernel_term();
 
-/// Queues a call of `event`'s function with its context and `key`. The record is copied. Does nothing if the
-/// context is null or the kernel is stopped. Any thread may call it.
-void kernel_event_trigger(void* key, const cbrec* event);
+/// Queues a call of `event`'s function with its context and `key`. The record is copied. False, with nothing
+/// queued, if the context is null, the kernel is stopped or its queue is full. Any thread may call it.
+bool kernel_event_trigger(void* key, const cbrec* event);
 
 /// Cancels every queued event with that key, context and function.
 void kernel_event_kill(void* key, const cbrec* event);

@@ -138,6 +138,21 @@ TEST_F(Contexts, AQueueWithNothingToRunLeavesNoEventBehind)
     EXPECT_EQ(settled(), "");
 }
 
+TEST_F(Contexts, RequestsRunEvenIfTheKernelsQueueWasFull)
+{
+    a.request();
+    EXPECT_EQ(settled(), "S.exec(a)");
+    for (uint32_t i = 0; i < kernel_event_capacity; ++i) {
+        b->request(); // a withdrawn event keeps its slot
+        b->abort();
+    }
+    journal.take();
+
+    c.request();
+    cltpctxt_fail(&a.context);
+    EXPECT_TRUE(run_until([&] { return c.context.request == RequestState::Executing && !a.context.held; }));
+}
+
 TEST_F(Contexts, EventsGoToTheOpenClientsOfOneKind)
 {
     b->context.proxy_owned = true;

@@ -464,6 +464,28 @@ TEST_F(BrokerClient, RemoteClientsHearOfEveryOpeningAndClosingInOrder)
     EXPECT_EQ(sent(), "");
 }
 
+TEST_F(BrokerClient, AStateThatCannotBeSentIsReplacedByAFailureThatLetsTheInstallationGoOn)
+{
+    ProbeServer server{queue};
+    server.open();
+    const msgitem items[] = {unsendable_item, state_item};
+    EXPECT_EQ(srbclt_send_rspSrbSinit(&g_srbclt, &server.context, 0x71, 0x72, 0, items, 2), -1);
+    EXPECT_EQ(sent(), bytes("6B00 0000 71000000 72000000 FFFF 00 01000000 00000000"));
+}
+
+TEST_F(BrokerClient, AServerProxyThatMissedAnOpeningStillKnowsTheOpenId)
+{
+    ProbeClient client{"a"};
+    const std::string to_all = "0A00 0000" + id(connect_to_proxy(client)->context.id) + "00000000";
+    deliver(to_all + "0100 00000000");
+    deliver(to_all + "0100 00000000");
+    deliver(to_all + "0000 00000000");
+    sent();
+    EXPECT_EQ(journal.take(), "receive(all,1) a.close receive(all,1) receive(all,0) a.open");
+    cltpctxt_sendreq(&client.context, &remote_request);
+    EXPECT_EQ(sent(), bytes("0D00 0000 71000000 C1000000 0100 01000000 07000000 2A"));
+}
+
 TEST_F(BrokerClient, BadMessagesAreDroppedAndOnlyTheAwaitedAnswersGiven)
 {
     ProbeServer server{queue};

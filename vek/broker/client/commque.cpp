@@ -7,13 +7,20 @@ namespace {
 
 void raise_event(commque* self)
 {
-    if (self->running && !self->in_handler)
-        kernel_event_trigger(self, &self->event);
+    // Only the first request raises the event, so a dropped one would stall the queue for good.
+    if (self->running && !self->in_handler && !kernel_event_trigger(self, &self->event))
+        kernel_timer_arm(&self->stand_in);
+}
+
+void run_event(commque* self)
+{
+    cbrec_call(&self->event, self);
 }
 
 void withdraw_event(commque* self)
 {
     kernel_event_kill(self, &self->event);
+    kernel_timer_disarm(&self->stand_in);
 }
 
 } // namespace
@@ -22,6 +29,7 @@ void commque_init(commque* self, void* context, void (*drain)(void*, void*))
 {
     *self = {.event = {context, drain}, .running = 1};
     list_init(&self->requests);
+    tmr_init(&self->stand_in, self, adapt<run_event>);
 }
 
 void commque_term(commque* self)

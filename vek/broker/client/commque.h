@@ -8,12 +8,14 @@
 
 #include <vek/broker/client/context.h>
 #include <vek/kernel/cbrec.h>
+#include <vek/kernel/timer.h>
 
 namespace vek {
 
 struct commque {
     list requests; ///< of client contexts, by their `queue_link`
     cbrec event;
+    tmr stand_in; ///< runs `event` when the kernel's queue had no room for it
     bool32 running;
     bool32 in_handler; ///< set by the draining function for as long as it runs
 };

@@ -48,12 +48,18 @@ void answer_failed_requests(commque* queue)
 }
 
 /// An executing request is in no server's queue, so its link is free for this one.
-constinit commque failed_requests{.event = {&failed_requests, adapt<answer_failed_requests>}, .running = 1};
+commque* failed_requests()
+{
+    static commque queue;
+    if (!queue.event.context)
+        commque_init(&queue, &queue, adapt<answer_failed_requests>);
+    return &queue;
+}
 
 void forget_failure(cltpctxt* self)
 {
     if (std::exchange(self->failing, false))
-        commque_remove(&failed_requests, &self->queue_link);
+        commque_remove(failed_requests(), &self->queue_link);
 }
 
 void notify(cltpctxt* self, CallbackSlot which)
@@ -283,7 +289,7 @@ void cltpctxt_respond(cltpctxt* self, int16_t result)
 void cltpctxt_fail(cltpctxt* self)
 {
     if (self->request == RequestState::Executing && !std::exchange(self->failing, true))
-        commque_put(&failed_requests, &self->queue_link);
+        commque_put(failed_requests(), &self->queue_link);
 }
 
 void cltpctxt_abortreq(cltpctxt* self)

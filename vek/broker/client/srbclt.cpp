@@ -227,7 +227,13 @@ int srbclt_send_rspSrbSinit(srbclt* self, svrpctxt* server, uint32_t shndl_l, ui
 {
     const rspSrbSinit body{
         .shndl_l = shndl_l, .shndl_n = shndl_n, .ret = ret, .open = server->open, .openid = server->openid};
-    return send_data(self, body, server->trace, items, n);
+    const int status = send_data(self, body, server->trace, items, n);
+    if (status < 0) {
+        const rspSrbSinit stateless{
+            .shndl_l = shndl_l, .shndl_n = shndl_n, .ret = -1, .open = false, .openid = server->openid};
+        srbclt_send(self, srbmsg(stateless, server->trace));
+    }
+    return status;
 }
 
 int srbclt_send(srbclt* self, const srbmsgdscr& message)

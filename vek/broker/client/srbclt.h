@@ -79,7 +79,8 @@ int srbclt_send_reqSrbSwrite(srbclt* self, svrpctxt* server, cltpctxt* client, u
 int srbclt_send_reqSrbCwrite(srbclt* self, svrpctxt* server, cltpctxt* client, uint16_t mcode,
                              const msgitem* items, uint32_t n);
 
-/// A server's state for a new server proxy.
+/// A server's state for a new server proxy. The installation waits for it, so one that cannot be sent is
+/// replaced by a failure without state: the proxy's clients connect, and stay closed until the next opening.
 int srbclt_send_rspSrbSinit(srbclt* self, svrpctxt* server, uint32_t shndl_l, uint32_t shndl_n, int16_t ret,
                             const msgitem* items, uint32_t n);
 

@@ -21,6 +21,16 @@ int receive_response(cltpctxt* client)
     return status;
 }
 
+/// A proxy that has missed an opening, because the state could not be sent or read, must still count the
+/// closing. With an open id that lags behind, every later request would be dropped as stale.
+void receive_close(svrproxy* self)
+{
+    if (self->context.open)
+        svrp_close(self->context.port, self);
+    else
+        ++self->context.openid;
+}
+
 } // namespace
 
 VEK_ABSTRACT_CLASS(svrproxy, commobjct, .construct = adapt<svrproxy_construct>);
@@ -54,7 +64,7 @@ int __svrproxy_receive(svrproxy* self, cltpctxt* client, uint16_t mcode)
 {
     switch (mcode) {
     case mcode_open: svrp_open(self->context.port, self); return 0;
-    case mcode_close: svrp_close(self->context.port, self); return 0;
+    case mcode_close: receive_close(self); return 0;
     case mcode_response: return receive_response(client);
     default: return -1;
     }

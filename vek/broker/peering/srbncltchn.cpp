@@ -1,5 +1,6 @@
 #include <vek/broker/peering/srbncltchn.h>
 #include <vek/broker/server/srbsvr.h>
+#include <vek/kernel/platform.h>
 #include <vek/objects/number.h>
 
 #include <cstdio>
@@ -94,5 +95,18 @@ constinit const srbnetchn_ops vspec_srbncltchn =
                                        .receive = adapt<srbncltchn_receive>,
                                        .written = adapt<srbncltchn_written>});
 VEK_PRODUCT(srbncltchn, longframe);
+
+int srbncltchn_netclt_link(srbncltchn* self, netclt* connection)
+{
+    if (srbnetchn_link(self, connection) < 0)
+        return -1;
+    self->other_byte_order = connection->peer_flag != platform_getendian();
+    return 0;
+}
+
+void srbncltchn_netclt_unlink(srbncltchn* self)
+{
+    srbnetchn_unlink(self);
+}
 
 } // namespace vek

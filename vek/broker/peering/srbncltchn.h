@@ -7,6 +7,7 @@
 
 #include <vek/broker/peering/srbnetchn.h>
 #include <vek/broker/server/links.h>
+#include <vek/transport/netclt.h>
 
 namespace vek {
 
@@ -18,6 +19,10 @@ struct srbncltchn : srbnetchn {
 
 VEK_DECLARE_CLASS(srbncltchn, srbnetchn_ops);
 VEK_DECLARE_PRODUCT(srbncltchn);
+
+/// srbnetchn_link(), which here also notes whether the peer has the other byte order.
+int srbncltchn_netclt_link(srbncltchn* self, netclt* connection);
+void srbncltchn_netclt_unlink(srbncltchn* self);
 
 VEK_SRB_LINK(srbcnct, marks, Cnct, srbncltchn, search_mark, Nclt);
 

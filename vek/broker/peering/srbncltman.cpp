@@ -14,9 +14,9 @@ void srbncltman_cbConnect(srbncltman* self, netcnct*, netclt* connection)
 {
     const auto peer = static_cast<int32_t>(inetaddr_host(&connection->target));
     auto* channel = static_cast<srbncltchn*>(objctreg_create_objct(&self->channels, &peer));
-    if (channel && srbnetchn_link(channel, connection) >= 0) {
+    if (channel) {
         channel->manager = self;
-        channel->other_byte_order = connection->peer_flag != platform_getendian();
+        srbncltchn_netclt_link(channel, connection);
     }
 }
 
@@ -101,7 +101,7 @@ void srbncltman_destruct(srbncltman* self)
 {
     srbncltman_finish(self);
     for (srbncltchn* channel : elements<srbncltchn>(self->channels.objects))
-        srbnetchn_unlink(channel);
+        srbncltchn_netclt_unlink(channel);
     srbman_registries_term({&self->channels});
     netcnct_term(&self->connector);
 }

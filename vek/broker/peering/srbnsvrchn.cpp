@@ -112,4 +112,14 @@ constinit const srbnetchn_ops vspec_srbnsvrchn = srbnetchn_table(
     {.accepts = Accepted::accepts, .receive = adapt<srbnsvrchn_receive>, .written = adapt<srbchn_written>});
 VEK_PRODUCT(srbnsvrchn, nullframe);
 
+int srbnsvrchn_netchn_link(srbnsvrchn* self, netchn* connection)
+{
+    return srbnetchn_link(self, connection);
+}
+
+void srbnsvrchn_netchn_unlink(srbnsvrchn* self)
+{
+    srbnetchn_unlink(self);
+}
+
 } // namespace vek

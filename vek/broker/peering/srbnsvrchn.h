@@ -2,6 +2,7 @@
 #pragma once
 
 #include <vek/broker/peering/srbnetchn.h>
+#include <vek/transport/netchn.h>
 
 namespace vek {
 
@@ -9,5 +10,9 @@ struct srbnsvrchn : srbnetchn {};
 
 VEK_DECLARE_CLASS(srbnsvrchn, srbnetchn_ops);
 VEK_DECLARE_PRODUCT(srbnsvrchn);
+
+/// srbnetchn_link() and srbnetchn_unlink(), for an accepted connection.
+int srbnsvrchn_netchn_link(srbnsvrchn* self, netchn* connection);
+void srbnsvrchn_netchn_unlink(srbnsvrchn* self);
 
 } // namespace vek

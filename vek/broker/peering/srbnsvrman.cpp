@@ -14,7 +14,7 @@ int srbnsvrman_cbAttchReq(srbnsvrman* self, netsvr*, netchn* connection)
     if (!channel)
         return false;
     channel->manager = self;
-    srbnetchn_link(channel, connection);
+    srbnsvrchn_netchn_link(channel, connection);
     return true;
 }
 
@@ -32,7 +32,7 @@ constexpr netsvr_user_ops listener_callbacks{.cbAttchReq = adapt<srbnsvrman_cbAt
 void unlink_channels(srbnsvrman* self)
 {
     for (srbnsvrchn* channel : elements<srbnsvrchn>(self->channels.objects))
-        srbnetchn_unlink(channel);
+        srbnsvrchn_netchn_unlink(channel);
 }
 
 srbnsvrman* srbnsvrman_construct(srbnsvrman* self)

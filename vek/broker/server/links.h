@@ -15,14 +15,16 @@
 #include <vek/broker/server/srbrly.h>
 #include <vek/broker/server/srbsrep.h>
 
-/// Defines the two functions that give the descriptor of an association, one from each side.
+/// Defines the two functions that give the descriptor of an association, one from each side. Like
+/// the steps below they are inline for speed, and `used` so that the library has them as symbols all the
+/// same.
 #define VEK_SRB_LINK(First, first_member, first_name, Second, second_member, second_name)                    \
-    inline const auto* First##_assocSrb##second_name()                                                       \
+    [[gnu::used]] inline const auto* First##_assocSrb##second_name()                                         \
     {                                                                                                        \
         static constexpr auto link = VEK_ASSOC(First, first_member, Second, second_member);                  \
         return &link;                                                                                        \
     }                                                                                                        \
-    inline const auto* Second##_assocSrb##first_name()                                                       \
+    [[gnu::used]] inline const auto* Second##_assocSrb##first_name()                                         \
     {                                                                                                        \
         static constexpr auto link = VEK_ASSOC(Second, second_member, First, first_member);                  \
         return &link;                                                                                        \
@@ -43,15 +45,15 @@ VEK_SRB_LINK(srbrly, clients, Rly, srbcrep, relay, Crep);
 // The steps along the links. Each gives null where there is none.
 
 // clang-format off
-inline srbsrep* srbcnct_getsrep(const srbcnct* self) { return srbcnct_assocSrbSrep()->partner(self); }
-inline srbcnct* srbsrep_getcnct(const srbsrep* self) { return srbsrep_assocSrbCnct()->partner(self); }
-inline srbchn*  srbsrep_getchn(const srbsrep* self)  { return srbsrep_assocSrbChn()->partner(self); }
-inline srbsrep* srbrly_getsrep(const srbrly* self)   { return srbrly_assocSrbSrep()->partner(self); }
-inline srbchn*  srbrly_getcchn(const srbrly* self)   { return srbrly_assocSrbCchn()->partner(self); }
-inline srbchn*  srbrly_getschn(const srbrly* self)   { return srbrly_assocSrbSchn()->partner(self); }
-inline srbcnct* srbcrep_getcnct(const srbcrep* self) { return srbcrep_assocSrbCnct()->partner(self); }
-inline srbchn*  srbcrep_getchn(const srbcrep* self)  { return srbcrep_assocSrbChn()->partner(self); }
-inline srbrly*  srbcrep_getrly(const srbcrep* self)  { return srbcrep_assocSrbRly()->partner(self); }
+[[gnu::used]] inline srbsrep* srbcnct_getsrep(const srbcnct* self) { return srbcnct_assocSrbSrep()->partner(self); }
+[[gnu::used]] inline srbcnct* srbsrep_getcnct(const srbsrep* self) { return srbsrep_assocSrbCnct()->partner(self); }
+[[gnu::used]] inline srbchn* srbsrep_getchn(const srbsrep* self) { return srbsrep_assocSrbChn()->partner(self); }
+[[gnu::used]] inline srbsrep* srbrly_getsrep(const srbrly* self) { return srbrly_assocSrbSrep()->partner(self); }
+[[gnu::used]] inline srbchn* srbrly_getcchn(const srbrly* self) { return srbrly_assocSrbCchn()->partner(self); }
+[[gnu::used]] inline srbchn* srbrly_getschn(const srbrly* self) { return srbrly_assocSrbSchn()->partner(self); }
+[[gnu::used]] inline srbcnct* srbcrep_getcnct(const srbcrep* self) { return srbcrep_assocSrbCnct()->partner(self); }
+[[gnu::used]] inline srbchn* srbcrep_getchn(const srbcrep* self) { return srbcrep_assocSrbChn()->partner(self); }
+[[gnu::used]] inline srbrly* srbcrep_getrly(const srbcrep* self) { return srbcrep_assocSrbRly()->partner(self); }
 // clang-format on
 
 /// The server of the client's relay: the one that it is, or is being, connected to.
