@@ -39,6 +39,16 @@ std::string attribute_of(Operator& client, const Strpair& object, const std::str
     return columns(nested(client.table(), 0, "Value"), fields);
 }
 
+/// A gauge and its tank in one process.
+class WorkingApplication : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(application.wait_for_line("dial reads 21")) << application.output(); }
+
+    Broker broker;
+    const Installation setup{broker, std::string(tanks) + gauges};
+    Process application{program, setup.arguments()};
+};
+
 } // namespace
 
 TEST(Applications, BecomeReadyInEitherOrderAndAgainAfterTheServerWasKilled)
@@ -64,12 +74,8 @@ TEST(Applications, BecomeReadyInEitherOrderAndAgainAfterTheServerWasKilled)
     }
 }
 
-TEST(Applications, AreInspectedControlledAndShutDownFromAnotherProcess)
+TEST_F(WorkingApplication, IsInspectedControlledAndShutDownFromAnotherProcess)
 {
-    Broker broker;
-    const Installation setup(broker, std::string(tanks) + gauges);
-    Process application(program, setup.arguments());
-    ASSERT_TRUE(application.wait_for_line("dial reads 21")) << application.output();
     {
         ClientKernel kernel(broker.name());
         Operator client(setup.name);
@@ -103,12 +109,8 @@ TEST(Applications, AreInspectedControlledAndShutDownFromAnotherProcess)
     EXPECT_EQ(broker.stop(), "");
 }
 
-TEST(Applications, ResumeTrafficAfterOneTransactionHasRenamedBothEnds)
+TEST_F(WorkingApplication, ResumesTrafficAfterOneTransactionHasRenamedBothEnds)
 {
-    Broker broker;
-    const Installation setup(broker, std::string(tanks) + gauges);
-    Process application(program, setup.arguments());
-    ASSERT_TRUE(application.wait_for_line("dial reads 21")) << application.output();
     ClientKernel kernel(broker.name());
     Operator client(setup.name);
 
@@ -148,6 +150,22 @@ TEST(Applications, KeepTheirOldValuesWhenTheOwnerOfATransactionIsKilled)
     EXPECT_EQ(client.update("tank:main", "Outlet", "never committed"), 0);
     application.signal(SIGINT);
     EXPECT_EQ(application.wait(), 0) << application.output();
+}
+
+TEST(Applications, ServeMoreObjectsAtOnceThanTheKernelHasRoomForEvents)
+{
+    constexpr uint32_t pairs = 4 * kernel_event_capacity;
+    std::string servers = "[tank]\nName Outlet\n", clients = "[gauge]\nName Source\n";
+    for (uint32_t i = 0; i < pairs; ++i) {
+        const std::string row = std::to_string(i) + " outlet" + std::to_string(i) + '\n';
+        servers += row;
+        clients += row;
+    }
+    Broker broker;
+    const Installation setup(broker, servers + clients);
+    Process application(program, setup.arguments());
+    for (uint32_t served = 0; served < pairs; ++served)
+        ASSERT_TRUE(application.wait_for_line(" reads 1")) << served << " were served";
 }
 
 TEST(Applications, NameEachFaultOfAnUntidyModuleDirectoryAndRunTheRest)
