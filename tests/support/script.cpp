@@ -86,14 +86,15 @@ Message decode(const Bytes& bytes)
     return message;
 }
 
-Bytes names(const std::string& server)
+Bytes names(const std::string& server, const std::string& interface)
 {
-    return Bytes(service, std::end(service)) + Bytes(server.c_str(), server.c_str() + server.size() + 1);
+    const std::string both = interface + '\0' + server + '\0';
+    return {both.begin(), both.end()};
 }
 
-Message named(Code code, uint32_t context, const std::string& server, uint16_t trace)
+Message named(Code code, uint32_t context, const std::string& server, uint16_t trace, const std::string& interface)
 {
-    return {code, {context, sizeof service, uint32_t(server.size() + 1)}, names(server), trace};
+    return {code, {context, uint32_t(interface.size() + 1), uint32_t(server.size() + 1)}, names(server, interface), trace};
 }
 
 Message Party::expect(Code code)
@@ -126,12 +127,12 @@ void ScriptedProcess::begin(const Bytes& message)
 
 uint32_t ScriptedProcess::provide(uint32_t sctxt, const std::string& server, uint16_t trace)
 {
-    return handle_in(exchange(encode(named(Register, sctxt, server, trace))), sctxt);
+    return handle_in(exchange(encode(named(Register, sctxt, server, trace, interface))), sctxt);
 }
 
 uint32_t ScriptedProcess::attach(uint32_t cctxt, const std::string& server, uint16_t trace)
 {
-    return handle_in(exchange(encode(named(Attach, cctxt, server, trace))), cctxt);
+    return handle_in(exchange(encode(named(Attach, cctxt, server, trace, interface))), cctxt);
 }
 
 void ScriptedProcess::die()

@@ -43,14 +43,14 @@ std::string_view widths_of(Code code);
 Bytes encode(const Message& message);
 Message decode(const Bytes& bytes);
 
-/// The service that the scripts use.
+/// The service that the scripts use, unless they name another.
 inline constexpr char service[] = "lamp";
 
 /// The service name and a server name, each with its terminator.
-Bytes names(const std::string& server);
+Bytes names(const std::string& server, const std::string& interface = service);
 
 /// A Register or Attach for a server of that name.
-Message named(Code code, uint32_t context, const std::string& server, uint16_t trace = 0);
+Message named(Code code, uint32_t context, const std::string& server, uint16_t trace = 0, const std::string& interface = service);
 
 /// One end of a conversation with a broker. What it cannot do throws, which ends the test.
 class Party {
@@ -88,6 +88,8 @@ public:
 
     /// Waits until the broker has closed the connection.
     bool hung_up();
+
+    std::string interface = service; ///< what it provides and attaches to
 
 private:
     RawChannel channel_;

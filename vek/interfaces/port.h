@@ -12,12 +12,13 @@
 //   which uses the getters.
 //
 //     constinit const auto Output = server_port<ianaoutSvrp>(
-//         svrpspec_at<offsetof(lamp, output)>, {.getValue = adapt<lamp_getValue>, .setValue =
-//         adapt<lamp_setValue>});
+//         svrpspec_at<offsetof(lamp, output)>,
+//         {.getValue = adapt<lamp_getValue>, .setValue = adapt<lamp_setValue>});
 //
 //     constinit const auto Level = client_port<ianaoutCltp>(
-//         scltpspec_at<offsetof(dial, level)>, {.cbValue = adapt<dial_changed>}, {.cbOpen =
-//         adapt<dial_opened>});
+//         scltpspec_at<offsetof(dial, level)>,
+//         {.cbValue = adapt<dial_changed>},
+//         {.cbOpen = adapt<dial_opened>});
 #pragma once
 
 #include <vek/broker/client/cltproxy.h>

@@ -4,33 +4,12 @@
 
 #include <vek/broker/client/commsrb.h>
 
-#include <functional>
-#include <map>
-#include <string>
+#include <support/journal.h>
+#include <support/queue.h>
 
 namespace vek::test {
 
 /// Entries such as "a.open", for the client "a", and "S.exec(a)", for the server.
-class Journal {
-public:
-    void note(const std::string& entry)
-    {
-        text_ += (text_.empty() ? "" : " ") + entry;
-        if (auto action = actions_.extract(entry))
-            action.mapped()();
-    }
-
-    /// Runs `action` inside the callback that next makes this entry.
-    void at(const std::string& entry, std::function<void()> action) { actions_[entry] = std::move(action); }
-
-    /// The entries since the last call.
-    std::string take() { return std::exchange(text_, {}); }
-
-private:
-    std::string text_;
-    std::map<std::string, std::function<void()>> actions_;
-};
-
 inline Journal journal;
 
 /// A client goes by the name in its context; a proxy, which has none, is "proxy".
@@ -94,11 +73,6 @@ inline ProbeClient::ProbeClient(const std::string& name) : CommCnctSrb(&context,
 {
     setName(name);
 }
-
-struct Queue : commque {
-    Queue() { commque_init(this, this, adapt<CompBase::comm_event>); }
-    ~Queue() { commque_term(this); }
-};
 
 struct ProbeServer : CommAcptSrb {
     explicit ProbeServer(commque& queue);

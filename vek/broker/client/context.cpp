@@ -1,3 +1,4 @@
+#include <vek/broker/client/alive.h>
 #include <vek/broker/client/cltproxy.h>
 #include <vek/broker/client/commque.h>
 #include <vek/broker/client/context.h>
@@ -12,30 +13,6 @@ constexpr uint32_t first_openid = 1;
 
 constinit const HandleKind<cltpctxt> client_context{"cltpctxt"};
 constinit const HandleKind<svrpctxt> server_context{"svrpctxt"};
-
-/// True until its context is terminated. It lets a function carry on after a callback, which may have
-/// destroyed the client.
-class Alive {
-public:
-    explicit Alive(const cltpctxt* watched) : watched_(watched), outer_(std::exchange(innermost, this)) {}
-    ~Alive() { innermost = outer_; }
-    Alive(const Alive&) = delete;
-    Alive& operator=(const Alive&) = delete;
-
-    explicit operator bool() const { return watched_; }
-
-    static void end(const cltpctxt* context)
-    {
-        for (Alive* watch = innermost; watch; watch = watch->outer_)
-            if (watch->watched_ == context)
-                watch->watched_ = nullptr;
-    }
-
-private:
-    static inline Alive* innermost = nullptr;
-    const cltpctxt* watched_;
-    Alive* outer_;
-};
 
 /// Answers only the requests that were waiting when the event began. A client that tries again from every
 /// `cbRespond` would otherwise keep the process here for good.

@@ -1,5 +1,4 @@
-// A clock and calendar, for clients in the same process. The unit and the epoch of the clock are the
-// driver's.
+// A clock and calendar, for clients in the same process. The clock's unit and epoch are the driver's.
 #pragma once
 
 #include <vek/geometry/calendar.h>

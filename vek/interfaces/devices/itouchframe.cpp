@@ -22,7 +22,11 @@ VEK_INTERFACE(itouchframe, TouchFrame);
 
 VEK_CALL(TouchFrame, itouchframe_enable, enable, 1);
 VEK_CALL(TouchFrame, itouchframe_posgrab_enable, posgrab_enable, 1);
-VEK_CALL(TouchFrame, itouchframe_led_change, led_change, 2);
+
+int itouchframe_led_change(const itouchframeCltp* port, void* client, uint16_t led, bool32 state)
+{
+    return call<TouchFrame, &itouchframeSvrp::led_change>(port, client, static_cast<int16_t>(led), state);
+}
 
 VEK_EVENT(TouchFrame, itouchframe_cbKeyState, cbKeyState);
 VEK_EVENT(TouchFrame, itouchframe_cbPos, cbPos);

@@ -39,7 +39,7 @@ VEK_DECLARE_INTERFACE(itouchframe);
 
 int itouchframe_enable(const itouchframeCltp* port, void* client, bool32 enable);
 int itouchframe_posgrab_enable(const itouchframeCltp* port, void* client, bool32 enable);
-int itouchframe_led_change(const itouchframeCltp* port, void* client, int16_t led, bool32 state);
+int itouchframe_led_change(const itouchframeCltp* port, void* client, uint16_t led, bool32 state);
 
 const itouchframeKeyState* itouchframe_getKeyState(const itouchframeCltp* port, void* client);
 const itouchframePos* itouchframe_getPos(const itouchframeCltp* port, void* client);

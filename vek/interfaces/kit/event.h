@@ -9,6 +9,7 @@
 // `absorb` the message before it raises the event again.
 #pragma once
 
+#include <vek/broker/client/alive.h>
 #include <vek/interfaces/kit/request.h>
 #include <vek/interfaces/kit/state.h>
 #include <vek/interfaces/relay.h>
@@ -95,6 +96,7 @@ struct FetchedEvent : StateEvent<callback, getters...> {
 template <auto callback>
 using LocalEvent = FetchedEvent<callback>;
 
+/// The data lies in that member of the client context, from its setting to the end of the event.
 template <auto callback, auto member>
 struct ClientEvent {
     static constexpr auto key = callback;
@@ -107,20 +109,22 @@ struct ClientEvent {
     /// Leaves the data with one open client, or with all of them, for the event that is to follow.
     static void set(const svrp* port, void* server, cltpctxt* client, const Type* data)
     {
-        if (svrp_context(port, server)->open)
-            for (cltpctxt* recipient : recipients(port, server, client))
-                if (recipient->open)
-                    Data::store(recipient, data);
+        if (!svrp_context(port, server)->open)
+            return;
+        for_recipients(port, server, client, [&](cltpctxt* recipient) {
+            if (recipient->open)
+                Data::store(recipient, data);
+        });
     }
 
     template <class Protocol>
     static void raise(const svrp* port, void* server, cltpctxt* client)
     {
-        // The walk begins before the callbacks run, so that it leaves out the clients that they do away with.
-        auto remaining = recipients(port, server, client);
+        const Alive alive(client);
         raise_per_client(port, server, client, callback);
-        for (cltpctxt* recipient : remaining)
-            Value<Type>::clear(Data::in(recipient));
+        if (!client || alive)
+            for_recipients(port, server, client,
+                           [](cltpctxt* recipient) { Value<Type>::clear(Data::in(recipient)); });
     }
 
     template <class Protocol>
@@ -142,10 +146,12 @@ struct ClientEvent {
     }
 
 private:
-    static auto recipients(const svrp* port, void* server, cltpctxt* client)
+    static void for_recipients(const svrp* port, void* server, cltpctxt* client, auto visit)
     {
-        return members(client ? list{&client->link, &client->link, 1} : svrp_context(port, server)->clients,
-                       &cltpctxt::link);
+        if (client)
+            return visit(client);
+        for (cltpctxt* each : members(svrp_context(port, server)->clients, &cltpctxt::link))
+            visit(each);
     }
 };
 

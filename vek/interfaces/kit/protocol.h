@@ -3,16 +3,15 @@
 //     struct AnalogOutput : Protocol<ianaoutSvrp, ianaoutCltp, ianaoutCltpctxt> {
 //         using Requests = List<Request<&Svrp::setValue, Field<&Context::value>>>;   // codes 1, 2, ...
 //         using Events = List<ValueEvent<&Cltp::cbValue, &Svrp::getValue>>;          // codes 13, 14, ...
-//         using State = List<Cached<&Svrp::getValue>>;                               // in their order on the
-//         wire
+//         using State = List<Cached<&Svrp::getValue>>;                               // in wire order
 //     };
 //
 //     VEK_INTERFACE(ianaout, AnalogOutput);
 //     VEK_CALL(AnalogOutput, ianaout_setValue, setValue, 1);
 //     VEK_EVENT(AnalogOutput, ianaout_cbValue, cbValue);
 //
-// request.h, event.h and state.h have the rows; server_proxy.h and client_proxy.h carry them between
-// processes.
+// The rows are in request.h, event.h and state.h, and the proxies that carry them in server_proxy.h and
+// client_proxy.h. An application declares an interface of its own in the same way, in any namespace.
 #pragma once
 
 #include <vek/data/rcrddef.h>
@@ -44,6 +43,10 @@ struct ElementProtocol : Protocol<ServerPort, ClientPort, ClientContext> {
     static constexpr Response response = Response::Result;
     static constexpr StateWhenClosed state_when_closed = StateWhenClosed::Sent;
 };
+
+/// What a ClientEvent carries.
+template <class P, auto callback>
+using EventData = typename P::Events::template Row<callback>::Type;
 
 /// A client's call of one of the server port's operations, be it a request or a getter.
 template <class P, auto operation>
@@ -111,13 +114,14 @@ void send_no_state();
     constinit const ::vek::svrp_ops vspec_##name##Svrp{{&class_##name##Svrp}, proxy_init, proxy_open};       \
     constinit const ::vek::cltp_ops vspec_##name##Cltp{                                                      \
         {&class_##name##Cltp}, ::vek::kit::context_init<P>, ::vek::kit::context_term<P>};                    \
-    VEK_CLASS(name##Chn, cltpchn);                                                                           \
+    VEK_DEFINE_CLASS(name##Chn, &vspec_##name##Chn, &::vek::class_cltpchn, );                                \
     constinit const ::vek::objct_ops vspec_##name##Chn = ::vek::objct_table(class_##name##Chn);              \
     VEK_PRODUCT(name##Chn, strframe)
 
 #define VEK_PROXY_CLASS(name, base, Proxy)                                                                   \
     using name = Proxy;                                                                                      \
-    VEK_CLASS(name, base, .construct = ::vek::adapt<name::construct>, .destruct = ::vek::adapt<name::destruct>); \
+    VEK_DEFINE_CLASS(name, &vspec_##name, &::vek::class_##base,                                              \
+                     .construct = ::vek::adapt<name::construct>, .destruct = ::vek::adapt<name::destruct>);  \
     constinit const name::Ops vspec_##name = name::table(class_##name);                                      \
     VEK_PRODUCT(name, nullframe)
 
@@ -136,11 +140,11 @@ void send_no_state();
 
 /// Defines the client's `getter` and the server's `setter` for the data of a ClientEvent.
 #define VEK_EVENT_DATA(P, getter, setter, callback)                                                          \
-    using callback##Row = P::Events::Row<&P::Cltp::callback>;                                                \
-    const callback##Row::Type* getter(const P::Cltp* port, void* client)                                     \
-    { return callback##Row::Data::in(cltp_context(port, client)); }                                          \
-    void setter(const P::Svrp* port, void* server, ::vek::cltpctxt* client, const callback##Row::Type* data) \
-    { callback##Row::set(port, server, client, data); }                                                      \
+    const ::vek::kit::EventData<P, &P::Cltp::callback>* getter(const P::Cltp* port, void* client)            \
+    { return P::Events::Row<&P::Cltp::callback>::Data::in(cltp_context(port, client)); }                     \
+    void setter(const P::Svrp* port, void* server, ::vek::cltpctxt* client,                                  \
+                const ::vek::kit::EventData<P, &P::Cltp::callback>* data)                                    \
+    { P::Events::Row<&P::Cltp::callback>::set(port, server, client, data); }                                 \
     static_assert(true)
 
 /// Define the client's and the server's `function` for the table of a Query.

@@ -91,6 +91,14 @@ struct Query : Request<operation, Fields...> {
         Table::term(client);
     }
 
+    /// A query that is cut off while it executes has no response, so its table must not wait for one.
+    static void end(cltpctxt* client)
+    {
+        Base::release(client);
+        if (client->request == RequestState::Executing)
+            Table::clear(client);
+    }
+
     /// Hands the table to a client, if this is the request that it is waiting for.
     static void set_result(cltpctxt* client, const mrcrd* table)
     {
@@ -98,7 +106,7 @@ struct Query : Request<operation, Fields...> {
             mrcrd_copy(Table::destination(client), table);
     }
 
-    static constexpr reqspec spec{Base::exec, Base::release, Table::clear};
+    static constexpr reqspec spec{Base::exec, end, Table::clear};
 };
 
 /// A result that lies in the client context while `cbRespond` runs. It travels only after a success.
@@ -113,9 +121,8 @@ struct ResultTable {
     static void clear(cltpctxt* client) { mrcrd_clear(own(client)); }
 };
 
-/// A result that goes to a table of the caller's, whose address is also the request's last field. The
-/// table's definition travels out and its records come back; in the server's process, `stand_in` takes its
-/// place.
+/// A result that goes to a table of the caller's, whose address is also the request's last field. The table's
+/// definition travels out and its records come back. In the server's process `stand_in` takes its place.
 template <auto address, auto stand_in>
 struct CallersTable : ResultTable<stand_in> {
     using StandIn = ResultTable<stand_in>;
