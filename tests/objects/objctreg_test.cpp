@@ -139,6 +139,20 @@ TEST(Registry, ALargeOneComparesAKeyOnlyOnce)
     EXPECT_EQ(comparisons, 1);
 }
 
+TEST(Registry, TheIndexDoesNotGrowWithObjectsThatHaveGone)
+{
+    constexpr uint32_t living = 50;
+    Lamps lamps(vspec_longframe);
+    for (int32_t key = 0; key < 20'000; ++key) {
+        steps.clear();
+        const HeapWatch heap;
+        lamps.create(key);
+        if (lamps.objects.count > living)
+            objctreg_destroy_objct(&lamps, objctreg_first_n(&lamps));
+        ASSERT_LT(heap.bytes(), 32'768U) << key;
+    }
+}
+
 TEST(Registry, ATypedFrameIsAHandlerLikeAnyOther)
 {
     objalloc pool;

@@ -92,9 +92,13 @@ Bytes names(const std::string& server, const std::string& interface)
     return {both.begin(), both.end()};
 }
 
-Message named(Code code, uint32_t context, const std::string& server, uint16_t trace, const std::string& interface)
+Message named(Code code, uint32_t context, const std::string& server, uint16_t trace,
+              const std::string& interface)
 {
-    return {code, {context, uint32_t(interface.size() + 1), uint32_t(server.size() + 1)}, names(server, interface), trace};
+    return {code,
+            {context, uint32_t(interface.size() + 1), uint32_t(server.size() + 1)},
+            names(server, interface),
+            trace};
 }
 
 Message Party::expect(Code code)

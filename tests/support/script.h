@@ -50,7 +50,8 @@ inline constexpr char service[] = "lamp";
 Bytes names(const std::string& server, const std::string& interface = service);
 
 /// A Register or Attach for a server of that name.
-Message named(Code code, uint32_t context, const std::string& server, uint16_t trace = 0, const std::string& interface = service);
+Message named(Code code, uint32_t context, const std::string& server, uint16_t trace = 0,
+              const std::string& interface = service);
 
 /// One end of a conversation with a broker. What it cannot do throws, which ends the test.
 class Party {

@@ -73,7 +73,8 @@ TEST_F(RegionOperators, AScanGivesOneRegionForEachLabelInRasterOrder)
     });
 
     const Image crowded = dice.noise(imgspec_colour, 50, 50);
-    EXPECT_EQ(with_scarce_heap(100, [&] { return image_analyze(&crowded, nullptr, &colour); }), -1);
+    for (const size_t allowed : {0, 1, 2, 3, 10, 30, 100})
+        EXPECT_EQ(with_scarce_heap(allowed, [&] { return image_analyze(&crowded, nullptr, &colour); }), -1);
 }
 
 TEST_F(RegionOperators, MeasurementsCountThePixelsUnderARegionAndInsideTheArea)
@@ -202,6 +203,9 @@ TEST_F(RegionOperators, RefuseToRunWithoutRegionsOrOnTheWrongKind)
     painter.set = scanner.set = means.set = &set;
     sums.region = add_region(&set, 2, {});
     expect_refusal(colour, grey);
+    Image without_lines;
+    ASSERT_EQ(image_redef(&without_lines, 0, 4, 4), 0);
+    expect_refusal(without_lines, without_lines);
     EXPECT_EQ(set.size(), 3U);
 }
 

@@ -378,8 +378,12 @@ TEST(Segmentation, RefusesTheWrongKindAndCannotStartWithoutMemory)
     Scoped<rgbconnect4op> labeller;
     Scoped<rgbfelzhuttop> graph;
     Scoped<rgbsplitmergeop> quadtree;
-    for (img2op* op : std::initializer_list<img2op*>{&labeller, &graph, &quadtree})
+    Image without_lines;
+    ASSERT_EQ(image_redef(&without_lines, 0, 4, 4), 0);
+    for (img2op* op : std::initializer_list<img2op*>{&labeller, &graph, &quadtree}) {
         EXPECT_EQ(run(op, blank(imgspec_grey, 4, 4)), -1);
+        EXPECT_EQ(run(op, without_lines), -1);
+    }
 
     bwconnect4op without_table;
     bwsplitmergeop without_regions;

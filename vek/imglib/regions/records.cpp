@@ -71,7 +71,7 @@ bool shows_in(const imgdscr* labels, const imgregion* region, uint32_t label)
 
 int load_row(imgregset* set, const mrcrd* rows, uint32_t index)
 {
-    int32_t label;
+    int32_t label = 0;
     if (mrcrd_read(rows, index, {{"RegId", &label}}) < 0)
         return -1;
     imgregion* region;

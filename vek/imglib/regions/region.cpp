@@ -21,8 +21,13 @@ imgrunlength* first_run_reaching(const imgregion* self, int32_t y, int64_t x)
     const auto ends_before = [&](const imgrunlength* run) {
         return run->y < y || (run->y == y && run->x2 < x);
     };
-    if (!self->runs.last || ends_before(element_of<imgrunlength>(self->runs.last)))
+    // Work in raster order happens at the end, behind the last run or touching it.
+    imgrunlength* last = element_of<imgrunlength>(self->runs.last);
+    if (!last || ends_before(last))
         return nullptr;
+    if (self->runs.count > 1 && ends_before(element_of<imgrunlength>(self->runs.last->prev)))
+        return last;
+
     imgrunlength* run = element_of<imgrunlength>(self->runs.first);
     while (ends_before(run))
         run = next_run(run);

@@ -48,7 +48,10 @@ struct Region {
     double variance() const
     {
         const auto mean = [&](int c) {
-            return kind == imgspec_grey ? double(values[c]) / count : values[c] / count;
+            if constexpr (kind == imgspec_grey)
+                return double(values[c]) / count;
+            else
+                return values[c] / count;
         };
         return total_variance<kind>(
             count, [&](int c) { return squares[c]; }, mean);

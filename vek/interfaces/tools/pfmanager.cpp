@@ -33,10 +33,13 @@ bool count_down(int32_t& count)
 bool acquire_tool_session(ToolComp& tool, void* key)
 {
     ToolSession* session = nullptr;
-    if (const auto known = tool.sessions.find(key); known != tool.sessions.end())
+    if (const auto known = tool.sessions.find(key); known != tool.sessions.end()) {
         session = known->second.get();
-    else if ((session = enter(tool.sessions, key, tool.createSession())))
-        tool.openSession(session);
+    } else {
+        session = enter(tool.sessions, key, tool.createSession());
+        if (session)
+            tool.openSession(session);
+    }
 
     if (session)
         ++session->count;
