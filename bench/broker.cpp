@@ -91,6 +91,13 @@ const ChildMain server_main("server", [](const Arguments& arguments) {
 
 // The clients
 
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point began)
+{
+    return std::chrono::duration<double>(Clock::now() - began).count();
+}
+
 void require(bool condition, const char* failure)
 {
     if (!condition)
@@ -136,6 +143,26 @@ struct Dial : Client<IAnaoutCnctHnd, IAnaoutCnctSrb> {
     int events = 0;
 };
 
+/// Times each request from its issue to its `cbRespond`, which issues the next.
+struct Stopwatch : Client<IAnaoutCnctHnd, IAnaoutCnctSrb> {
+    void ask()
+    {
+        asked = Clock::now();
+        require(ianaout_setValue(port.ianaoutPort, &port, 1) == 0, "a request was refused");
+    }
+
+    void cbRespond(void*, int16_t result) override
+    {
+        times.push_back(seconds_since(asked));
+        require(result == 0, "a request has failed");
+        if (times.size() < round_trips)
+            ask();
+    }
+
+    Clock::time_point asked;
+    std::vector<double> times;
+};
+
 struct Viewer : Client<INotifyCnctHnd, INotifyCnctSrb> {
     void cbInfo(void*) override
     {
@@ -159,18 +186,23 @@ struct Viewer : Client<INotifyCnctHnd, INotifyCnctSrb> {
 
 double seconds_for(const auto& work)
 {
-    const auto began = std::chrono::steady_clock::now();
+    const auto began = Clock::now();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    return seconds_since(began);
 }
 
-/// The median of so many runs. A mean would mostly tell how often other programs had the processor.
+/// A mean would mostly tell how often other programs had the processor.
+double median(std::vector<double> times)
+{
+    std::ranges::sort(times);
+    return times[times.size() / 2];
+}
+
 double seconds_each(int runs, const auto& work)
 {
     std::vector<double> times(runs);
     std::ranges::generate(times, [&] { return seconds_for(work); });
-    std::ranges::sort(times);
-    return times[runs / 2];
+    return median(times);
 }
 
 int report(double seconds, const std::string& remark = {})
@@ -187,9 +219,11 @@ struct OneMachine {
 
 int time_requests()
 {
-    Dial dial;
-    dial.connect("output");
-    return report(seconds_each(round_trips, [&] { dial.set(1); }));
+    Stopwatch client;
+    client.connect("output");
+    client.ask();
+    turn_until([&] { return client.times.size() == round_trips; });
+    return report(median(client.times));
 }
 
 const ChildMain request_scene("request", [](const Arguments&) {
