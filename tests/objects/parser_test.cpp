@@ -2,16 +2,13 @@
 #include <vek/objects/parser.h>
 #include <vek/objects/sstream.h>
 
+#include <support/files.h>
 #include <support/heap.h>
 #include <support/output.h>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
-
-#include <unistd.h>
 
 namespace vek::test {
 namespace {
@@ -84,14 +81,13 @@ TEST_F(Parser, ReadsAConfigurationFromAStringAndFromAFile)
                                  "[Unused_2][/Unused_2][Camera]Name=cam1,Path=data\\cam,|[/Camera]1";
     EXPECT_EQ(parse(text), expected);
 
-    const std::string path = testing::TempDir() + "vek-parser-" + std::to_string(getpid());
-    std::ofstream(path) << text << "\x1A left over";
+    const Folder folder;
+    folder.write("line.cfg", text + "\x1A left over");
     file input;
     file_init(&input);
-    ASSERT_EQ(file_open(&input, path.c_str(), "r"), 0);
+    ASSERT_EQ(file_open(&input, (folder.path / "line.cfg").c_str(), "r"), 0);
     EXPECT_EQ(parse(input), expected);
     file_term(&input);
-    std::filesystem::remove(path);
 }
 
 TEST_F(Parser, ASyntaxErrorPrintsItsLineAndColumn)

@@ -1,25 +1,20 @@
 #include <vek/objects/file.h>
 #include <vek/objects/sstream.h>
 
+#include <support/files.h>
+
 #include <gtest/gtest.h>
-
-#include <filesystem>
-
-#include <unistd.h>
 
 namespace vek::test {
 namespace {
 
 /// A file stream and a path for it, both gone at the end.
 struct File : file {
-    const std::string path = testing::TempDir() + "vek-stream-" + std::to_string(getpid());
-    File() { file_init(this); }
+    const Folder folder;
+    const std::string path = folder.path / "stream";
 
-    ~File()
-    {
-        file_term(this);
-        std::filesystem::remove(path);
-    }
+    File() { file_init(this); }
+    ~File() { file_term(this); }
 
     std::string rest()
     {

@@ -160,6 +160,28 @@ TEST(FineScale, QualityOneInterpolates)
     }
 }
 
+TEST(FineScale, InterpolationTruncatesTheWeightedSumOfFourNeighbours)
+{
+    Scoped<imgfscale> op;
+    imgfscale_set_quality(&op, imgfscale_bilinear);
+    const auto position = [](int place, int from, int to) {
+        double sum = 0;
+        while (place-- > 0)
+            sum += (from - 1.0) / to;
+        return std::pair(int(sum), sum - int(sum));
+    };
+    many_trials([&](Dice& dice) {
+        const Area src = framed(dice, dice.between(2, 9), dice.between(2, 9));
+        Area dst = framed(dice, src.width() + dice.between(1, 20), dice.between(1, 20));
+        expect_scaling(src, dst, &op, [&](int i, int k, int c) {
+            const auto [x, tx] = position(i, src.width(), dst.width());
+            const auto [y, ty] = position(k, src.height(), dst.height());
+            return src.at(x, y)[c] * (1 - tx) * (1 - ty) + src.at(x + 1, y)[c] * tx * (1 - ty) +
+                   src.at(x, y + 1)[c] * ty * (1 - tx) + src.at(x + 1, y + 1)[c] * tx * ty;
+        });
+    });
+}
+
 TEST(FineScale, SaysWhenThereIsNothingToDo)
 {
     Scoped<imgfscale> op;

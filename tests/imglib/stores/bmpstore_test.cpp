@@ -186,7 +186,7 @@ TEST_F(Bmp, OnlyRegularFilesOpenAndOnlyUnwrittenOnesAreDeleted)
 {
     Scoped<bmpstore> store;
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    for (const char* other : {path.c_str(), directory.c_str(), "/dev/null"})
+    for (const char* other : {path.c_str(), folder.path.c_str(), "/dev/null"})
         ASSERT_EQ(bmpstore_open(&store, other), -1) << other;
     std::filesystem::remove(path);
 
@@ -196,7 +196,7 @@ TEST_F(Bmp, OnlyRegularFilesOpenAndOnlyUnwrittenOnesAreDeleted)
     bmpstore_unbind(&store);
     EXPECT_TRUE(store.open);
     bmpstore_close(&store);
-    EXPECT_TRUE(std::filesystem::is_empty(directory));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path));
     EXPECT_EQ(image_write(&image_null, nullptr, &store, nullptr), -1);
 }
 
@@ -211,6 +211,18 @@ TEST_F(Bmp, FailuresOfTheFileAreReported)
     std::filesystem::resize_file(path, 20'000);
     Image read;
     EXPECT_EQ(image_read(&read, nullptr, &store, nullptr), -1);
+}
+
+TEST_F(Bmp, AReadOnlyFileIsReadAndASaveToItFails)
+{
+    const Image img = dice.noise(imgspec_grey, 4, 2);
+    const Bytes before = file_of(img);
+    ASSERT_NO_FATAL_FAILURE(make_read_only(path));
+    const lrect place{0, 0, 1, 1};
+    EXPECT_EQ(save(blank(imgspec_grey, 4, 2)), -1);
+    EXPECT_EQ(save(blank(imgspec_grey, 4, 2), nullptr, &place), -1);
+    EXPECT_EQ(contents(), before);
+    EXPECT_TRUE(same_image(load(), img));
 }
 
 /// A stream that cannot seek, and takes only so many bytes.

@@ -64,6 +64,7 @@ TEST_F(Jpeg, ASaveReplacesTheWholeFileOrLeavesIt)
     EXPECT_EQ(contents(), expected);
 
     EXPECT_EQ(save(blank(imgspec_word, 3, 3), jpegstore_reading), -1);
+    EXPECT_EQ(save(blank(0, 3, 3), jpegstore_reading), -1);
     EXPECT_EQ(printed_by([&] { EXPECT_EQ(save(blank(imgspec_grey, 70'000, 1), jpegstore_reading), -1); }),
               "__jpegstore_save Error errjmpret != 0\n");
     EXPECT_EQ(contents(), expected);
@@ -99,16 +100,27 @@ TEST_F(Jpeg, FourComponentsAreRefused)
     EXPECT_EQ(printed_by([&] { EXPECT_EQ(load(&img), -1); }), "not output components available\n");
 }
 
+TEST_F(Jpeg, AReadOnlyFileIsReadAndASaveToItFails)
+{
+    ASSERT_EQ(save(dice.noise(imgspec_grey, 4, 2)), 0);
+    const Bytes before = contents();
+    ASSERT_NO_FATAL_FAILURE(make_read_only(path));
+    EXPECT_EQ(save(blank(imgspec_grey, 4, 2), jpegstore_reading), -1);
+    EXPECT_EQ(contents(), before);
+    Image img;
+    ASSERT_EQ(load(&img), 0);
+    EXPECT_EQ(as_pnm(img), through("djpeg", before));
+}
+
 TEST_F(Jpeg, OpensOneRegularFileAtATime)
 {
     Scoped<jpegstore> store;
     EXPECT_EQ(jpegstore_open(&store, path.c_str(), jpegstore_reading), -1);
     EXPECT_EQ(jpegstore_open(&store, path.c_str(), 2), -1);
     EXPECT_EQ(jpegstore_open(&store, "/dev/null", jpegstore_writing), -1);
-    EXPECT_TRUE(std::filesystem::is_empty(directory));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path));
 
     ASSERT_EQ(save(blank(imgspec_grey, 4, 2)), 0);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
     ASSERT_EQ(jpegstore_open(&store, path.c_str(), jpegstore_reading), 0);
     EXPECT_EQ(jpegstore_open(&store, path.c_str(), jpegstore_writing), 0);
     EXPECT_EQ(jpegstore_open(&store, (path + "2").c_str(), jpegstore_writing), -1);

@@ -4,14 +4,15 @@
 #include <vek/geometry/point.h>
 #include <vek/imglib/store.h>
 
+#include <support/files.h>
 #include <support/images.h>
 #include <support/process.h>
 #include <support/wire.h>
 
-#include <filesystem>
-#include <fstream>
-
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace vek::test {
 
@@ -45,32 +46,40 @@ int with_full_disk(rlim_t limit, auto&& work)
     return result;
 }
 
-struct PictureFiles : testing::Test {
-    const std::filesystem::path directory = testing::TempDir() + unique_name("vek-pictures");
-    const std::string path = directory / "picture";
-    Dice dice;
+/// Takes away the right to write a file, also from root: this process obeys permissions from now on.
+inline void make_read_only(const std::filesystem::path& path)
+{
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct capabilities[_LINUX_CAPABILITY_U32S_3] = {};
+    ASSERT_EQ(syscall(SYS_capget, &header, capabilities), 0);
+    capabilities[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
+    ASSERT_EQ(syscall(SYS_capset, &header, capabilities), 0);
+    ASSERT_FALSE(std::ofstream(path, std::ios::app).is_open());
+}
 
-    PictureFiles() { std::filesystem::create_directory(directory); }
-    ~PictureFiles() override { std::filesystem::remove_all(directory); }
+struct PictureFiles : testing::Test {
+    const Folder folder;
+    const std::string path = folder.path / "picture";
+    Dice dice;
 
     Bytes contents(const char* name = "picture") const
     {
-        std::ifstream in(directory / name, std::ios::binary);
-        return {std::istreambuf_iterator(in), {}};
+        const std::string bytes = file_contents(folder.path / name);
+        return {bytes.begin(), bytes.end()};
     }
 
     void put(const Bytes& bytes, const char* name = "picture") const
     {
-        std::filesystem::remove(directory / name);
-        std::ofstream(directory / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::filesystem::remove(folder.path / name);
+        folder.write(name, {bytes.begin(), bytes.end()});
     }
 
     /// What a shell command makes of its input.
     Bytes through(const std::string& command, const Bytes& input) const
     {
         put(input, "in");
-        Process program({"sh", "-c", command + " <in >out"}, directory);
+        Process program({"sh", "-c", command + " <in >out"}, folder.path);
         EXPECT_EQ(program.wait(), 0) << program.output();
         return contents("out");
     }

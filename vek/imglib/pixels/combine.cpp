@@ -50,6 +50,7 @@ void average_rows(Operands operands, Target to, uint32_t* __restrict sums, ptrdi
         }
         uint8_t* out = to.row(y);
         for (ptrdiff_t i = 0; i < length; ++i)
+            // NOLINTNEXTLINE(bugprone-incorrect-roundings): never negative, and lround does not vectorise
             out[i] = static_cast<uint8_t>(sums[i] / count + 0.5);
     }
 }

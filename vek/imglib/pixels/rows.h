@@ -36,7 +36,7 @@ void average_block(const Source& from, const Rect<ptrdiff_t>& block, uint8_t* ou
                 sums[channel] += from.row(y)[kind * x + channel];
     const uint64_t count = (block.right - block.left) * (block.bottom - block.top);
     for (int channel = 0; channel < kind; ++channel)
-        out[channel] = sums[channel] / count;
+        out[channel] = sums[channel] / count; // NOLINT(clang-analyzer-core.DivideZero): not empty
 }
 
 /// Copies the pixels of one window into another of the same size.
