@@ -183,6 +183,11 @@ bool kernel_event_trigger(void* key, const cbrec* event)
     return put.stored;
 }
 
+bool kernel_event_pending()
+{
+    return evtque_count(&s_kernel.queue) > 0;
+}
+
 void kernel_event_kill(void* key, const cbrec* event)
 {
     evtque_remove(&s_kernel.queue, key, event);

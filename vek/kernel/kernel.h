@@ -39,6 +39,9 @@ void kernel_term();
 /// queued, if the context is null, the kernel is stopped or its queue is full. Any thread may call it.
 bool kernel_event_trigger(void* key, const cbrec* event);
 
+/// Whether any event is queued.
+bool kernel_event_pending();
+
 /// Cancels every queued event with that key, context and function.
 void kernel_event_kill(void* key, const cbrec* event);
 

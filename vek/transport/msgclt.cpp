@@ -1,3 +1,4 @@
+#include <vek/kernel/kernel.h>
 #include <vek/kernel/platform.h>
 #include <vek/transport/msgclt.h>
 #include <vek/transport/msgreq.h>
@@ -77,29 +78,44 @@ int read_segment(msgclt* self, const bufseg& wanted)
     return 0;
 }
 
-/// One pass: fetches and delivers until nothing waits.
-void msgclt_pulshnd_event(msgclt* self)
+/// A message often queues work whose result another process is waiting for, while the next fetch mostly finds
+/// nothing. So the pass lets queued events go first.
+bool give_way(msgclt* self)
 {
-    // Every message of a burst brings its own pulse, but the first pass has taken them all.
-    const uint64_t batch = ipcman_pulse_batch();
-    if (self->reading || (batch != 0 && batch == self->served_batch))
-        return;
+    self->resuming = kernel_event_pending() && kernel_event_trigger(self, &self->resume);
+    return self->resuming;
+}
 
+/// Fetches and delivers until nothing waits. False if a failure or the owner has cut that short.
+bool run_pass(msgclt* self)
+{
+    self->resuming = false;
     const uint32_t began = platform_getclock();
-    Fetched fetched = fetch_first_chunk(self);
-    for (; fetched == Fetched::Message; fetched = fetch_first_chunk(self)) {
-        self->reading = true;
-        self->receive(self->context, self);
-        forget_message(self);
-        if (self->handle == 0)
-            return;
-    }
-    if (fetched == Fetched::Failure)
-        return;
+    Fetched fetched = Fetched::Nothing;
+    do {
+        fetched = fetch_first_chunk(self);
+        if (fetched == Fetched::Message) {
+            self->reading = true;
+            self->receive(self->context, self);
+            forget_message(self);
+        }
+        if (fetched == Fetched::Failure || self->handle == 0)
+            return false;
+    } while (fetched == Fetched::Message && !give_way(self));
 
-    self->served_batch = batch;
     if (const uint32_t elapsed = platform_getclock() - began; elapsed > slow_pass_ms)
         std::printf("### sr t_diff: %u\n", elapsed);
+    return true;
+}
+
+void msgclt_pulshnd_event(msgclt* self)
+{
+    // Every message of a burst brings its own pulse, but one pass takes them all.
+    const uint64_t batch = ipcman_pulse_batch();
+    if (self->reading || self->resuming || (batch != 0 && batch == self->served_batch))
+        return;
+    if (run_pass(self))
+        self->served_batch = batch;
 }
 
 /// The handle of a new channel, or 0.
@@ -119,7 +135,7 @@ uint32_t request_channel(msgclt* self)
 
 int msgclt_init(msgclt* self, void* context, msgclt::Receive receive)
 {
-    *self = {.context = context, .receive = receive};
+    *self = {.resume = {self, adapt<run_pass>}, .context = context, .receive = receive};
     pulshnd_init(&self->pulse_handler, self, adapt<msgclt_pulshnd_event>);
     ipcsnd_init(&self->connection);
     self->chunk = static_cast<uint8_t*>(std::calloc(msg_window, 1));
@@ -159,6 +175,8 @@ void msgclt_close(msgclt* self)
     ipcsnd_send(&self->connection, &request, sizeof request, nullptr, 0);
     ipcsnd_close(&self->connection);
     pulshnd_unregister(&self->pulse_handler);
+    if (std::exchange(self->resuming, false))
+        kernel_event_kill(self, &self->resume);
     forget_message(self);
 }
 

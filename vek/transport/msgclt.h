@@ -5,6 +5,7 @@
 // size come in chunks through one fixed buffer.
 #pragma once
 
+#include <vek/kernel/cbrec.h>
 #include <vek/kernel/ipcman.h>
 #include <vek/kernel/ipcsnd.h>
 #include <vek/kernel/rcvhnd.h>
@@ -19,6 +20,8 @@ struct msgclt {
     sigpulse pulse;
     pulshnd pulse_handler;
     uint64_t served_batch; ///< the batch of pulses that the last complete pass has answered
+    cbrec resume; ///< the event that carries on a pass which has given way to others
+    bool32 resuming;
     ipcsnd connection;
     uint32_t handle; ///< of the channel; 0 while none is open
     void* context;
