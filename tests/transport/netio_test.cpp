@@ -252,15 +252,19 @@ TEST_F(Framing, AfterAnErrorAClientPausesAndThenStartsAfresh)
     RawSocket first = listener.accept();
     ASSERT_TRUE(await_events(1));
 
-    // Memory that cannot be written makes the receive fail, in the middle of a frame.
+    // Memory that cannot be written makes the receive fail, in the middle of a frame: far enough
+    // into it that the system, not the read-ahead, does the writing.
+    constexpr uint32_t half = 0x2000;
     const netio_user_ops bad_table{.cbRecv = [](void*, netio* connection) {
-        const bufseg read_only = segment("read-only", 9);
-        netrcv_readv(&connection->receiver, &read_only, 1);
+        static char writable[half];
+        static const char read_only[half] = "read-only";
+        const bufseg room[] = {segment(writable, half), segment(read_only, half)};
+        netrcv_readv(&connection->receiver, room, 2);
     }};
     const netio_user bad_user{&bad_table};
     client->user = &bad_user;
     const auto began = std::chrono::steady_clock::now();
-    first.send(frame(hex("'never read'")));
+    first.send(frame(Bytes(2 * half)));
     EXPECT_THAT(printed_by([&] { EXPECT_TRUE(await_events(2)); }), HasSubstr("netclt read error\n"));
 
     RawSocket second = listener.accept();

@@ -1,8 +1,8 @@
 // The message client: a process's end of its channel to a message server.
 //
 // Sending is a synchronous request. Receiving starts with a pulse from the server: the client then fetches
-// every waiting message and hands each to its owner, who reads as much of it as it wants. Messages of any
-// size come in chunks through one fixed buffer.
+// every waiting message and hands each to its owner, who reads as much of it as it wants. Kernel events that are
+// queued meanwhile run before the next fetch. Messages of any size come in chunks through one fixed buffer.
 #pragma once
 
 #include <vek/kernel/cbrec.h>

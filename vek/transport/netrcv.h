@@ -1,4 +1,4 @@
-// The frame receiver: reads frames from a non-blocking socket, straight into buffers that its owner supplies
+// The frame receiver: reads frames from a non-blocking socket into buffers that its owner supplies
 // while the payload arrives. What the owner does not ask for is dropped, so a claimed length costs nothing.
 #pragma once
 
@@ -39,7 +39,7 @@ void netrcv_term(netrcv* self);
 /// 0, or -1 if it is started already.
 int netrcv_start(netrcv* self, const netrcv_owner* owner);
 
-/// Stops, and forgets a frame that is half read. May be called from the callbacks.
+/// Stops, and forgets what has been read but not delivered. May be called from the callbacks.
 void netrcv_finish(netrcv* self);
 
 /// Reads what the socket has, calling the owner on the way. 0; 1 if there was not one byte, which after a
