@@ -176,6 +176,20 @@ TEST_F(MessageClient, PulsesThatArriveTogetherCostOnePass)
     EXPECT_EQ(messages, 0);
 }
 
+TEST_F(MessageClient, WorkThatAMessageQueuesRunsBeforeTheNextFetch)
+{
+    open();
+    std::function<void()> work = [&] { expect_requests(fetch); };
+    const cbrec event{&work, [](void* function, void*) { (*static_cast<decltype(work)*>(function))(); }};
+    handle_message = [&] { kernel_event_trigger(nullptr, &event); };
+    reply(hex("05000000 'a'"));
+    reply(hex("05000000 'b'"));
+    reply(nothing_waits);
+    pulse();
+    expect_requests(fetch);
+    EXPECT_EQ(messages, 2);
+}
+
 TEST_F(MessageClient, ASlowPassIsReported)
 {
     open();

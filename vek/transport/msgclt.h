@@ -1,8 +1,9 @@
 // The message client: a process's end of its channel to a message server.
 //
 // Sending is a synchronous request. Receiving starts with a pulse from the server: the client then fetches
-// every waiting message and hands each to its owner, who reads as much of it as it wants. Kernel events that are
-// queued meanwhile run before the next fetch. Messages of any size come in chunks through one fixed buffer.
+// every waiting message and hands each to its owner, who reads as much of it as it wants. Kernel events that
+// are queued meanwhile run before the next fetch. Messages of any size come in chunks through one fixed
+// buffer.
 #pragma once
 
 #include <vek/kernel/cbrec.h>
@@ -20,7 +21,7 @@ struct msgclt {
     sigpulse pulse;
     pulshnd pulse_handler;
     uint64_t served_batch; ///< the batch of pulses that the last complete pass has answered
-    cbrec resume; ///< the event that carries on a pass which has given way to others
+    cbrec resume;          ///< the event that carries on a pass which has given way to others
     bool32 resuming;
     ipcsnd connection;
     uint32_t handle; ///< of the channel; 0 while none is open
