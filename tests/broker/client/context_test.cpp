@@ -214,8 +214,10 @@ TEST_F(Contexts, ClientsEndUpLikeAServerThatChangesItsMindInACallback)
     EXPECT_EQ(journal.take(), "a.close b.close a.open b.open c.close c.open");
 
     server.close();
+    journal.take();
     journal.at("a.open", [&] { server.close(); });
     server.open();
+    EXPECT_EQ(journal.take(), "a.open a.close"); // the others never opened, so they hear of no close
     EXPECT_FALSE(a.context.open || b->context.open || c.context.open);
 }
 

@@ -330,7 +330,8 @@ void svrpctxt_close(svrpctxt* self)
     self->open = false;
     ++self->openid;
     for (cltpctxt* client : members(self->clients, &cltpctxt::link))
-        cltpctxt_close(client);
+        if (client->open)
+            cltpctxt_close(client);
     if (self->open)
         svrpctxt_open(self);
 }

@@ -176,7 +176,7 @@ void* svrpctxt_server(const svrpctxt* self);
 /// Opens the context and every client.
 void svrpctxt_open(svrpctxt* self);
 
-/// Closes the context and every client, and begins a new open id.
+/// Closes the context and every open client, and begins a new open id.
 void svrpctxt_close(svrpctxt* self);
 
 /// Closes and disconnects every client, and destroys the proxies among them. Leaves the context closed.
