@@ -9,24 +9,11 @@
 #include <vek/interfaces/control/iconfig.h>
 
 #include <support/broker.h>
+#include <support/files.h>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 namespace vek::test {
-
-/// A directory that is removed at the end.
-struct Folder {
-    Folder() { std::filesystem::create_directory(path); }
-    ~Folder() { std::filesystem::remove_all(path); }
-
-    void write(const std::string& name, const std::string& text) const { std::ofstream(path / name) << text; }
-
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / unique_name("vek-application");
-};
 
 inline std::string plant_modules()
 {

@@ -1,5 +1,9 @@
 // The manager: its file and its two ports.
 
+#include <vek/interfaces/wrappers/ianaout.h>
+#include <vek/interfaces/wrappers/iapplctrl.h>
+#include <vek/interfaces/wrappers/iconfig.h>
+
 #include "application.h"
 #include "fixtures/plant.h"
 #include <support/output.h>
@@ -10,10 +14,10 @@ namespace {
 
 constexpr char plant[] = R"(
 [tank]
-Name  Low
-a     NONE
-b     NONE
-a     20     ; the same object again
+Name  Low   Outlet
+a     NONE  water
+b     NONE  NONE
+a     20    NONE    ; the same object again
 
 [panel]
 Name
@@ -176,6 +180,33 @@ TEST_F(Manager, ForgetsAnObjectThatIsDestroyed)
         EXPECT_EQ(a->low, 30);
         EXPECT_TRUE(str_empty(&a->outlet.name));
     }
+}
+
+TEST_F(Manager, DoesNotAnswerAClientThatItsRequestHasDestroyed)
+{
+    struct Clients : IConfigCnctHnd, IAnaoutCnctHnd {
+        void cbState(void*, int16_t) override { config.reset(); }
+        void cbClose(void*) override { control.reset(); }
+
+        std::unique_ptr<IConfigCnctSrb> config = std::make_unique<IConfigCnctSrb>(this);
+        std::unique_ptr<IApplctrlCnctSrb> control = std::make_unique<IApplctrlCnctSrb>();
+        IAnaoutCnctSrb level{this};
+    } clients;
+    clients.config->attach(application.name());
+    clients.control->attach(application.name());
+    clients.level.attach("water");
+    ASSERT_TRUE(run_until([&] {
+        return clients.config->context.open && clients.control->context.open && clients.level.context.open;
+    }));
+
+    ASSERT_EQ(iconfig_begin(IConfigCnctSrb::iconfigPort, clients.config.get()), 0);
+    ASSERT_TRUE(run_until([&] { return !clients.config; }));
+    EXPECT_EQ(first.state(), 0);
+
+    const Mstrpair tanks = pairs("tank:a,tank:b");
+    ASSERT_EQ(iapplctrl_stop(IApplctrlCnctSrb::iapplctrlPort, clients.control.get(), &tanks), 0);
+    ASSERT_TRUE(run_until([&] { return !clients.control; }));
+    EXPECT_EQ(stopped(), "tank:a tank:b ");
 }
 
 TEST_F(Manager, ActsOnASelectionUpToAnUnknownClass)

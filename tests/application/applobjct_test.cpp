@@ -211,6 +211,19 @@ TEST_F(ApplObject, KeepsItsChannelsWhenAListIsRefused)
     EXPECT_EQ(channels(), "a x Open|b y Open");
 }
 
+TEST_F(ApplObject, StaysClosedWhenItsOwnHookStopsIt)
+{
+    tank* x = find<tank>("tank", "x");
+    commit(x, {{"Level", "100"}});
+    EXPECT_FALSE(x->outlet.open);
+    applobjct_start(x);
+    EXPECT_FALSE(x->outlet.open);
+
+    commit(x, {{"Level", "50"}});
+    applobjct_start(x);
+    EXPECT_TRUE(x->outlet.open);
+}
+
 TEST_F(ApplObject, HoldsRequestsBackWhileHalted)
 {
     make_ready();

@@ -178,6 +178,7 @@ TEST(Applications, NameEachFaultOfAnUntidyModuleDirectoryAndRunTheRest)
     for (const char* name : {"gamma.vekm", "Beta.vekm", "alpha.vekm", "odd.vekm", "hollow.vekm", "mute.vekm",
                              ".vekm", "alpha.vekm.old", "alpha.vekm.vekm", "alpha.VEKM"})
         std::filesystem::create_symlink(built("tests/application/noisy.vekm"), modules / name);
+    std::filesystem::create_symlink("nowhere", modules / "broken.vekm");
     setup.folder.write("module/cracked.vekm", "no library");
     setup.folder.write("module/readme.txt", "no module");
     setup.modules = "module";
@@ -188,6 +189,8 @@ TEST(Applications, NameEachFaultOfAnUntidyModuleDirectoryAndRunTheRest)
     EXPECT_EQ(application.wait(), 0);
 
     EXPECT_EQ(steady_lines(application.output()),
+              "shlib_open(): error 2 occured while loading broken.vekm\n"
+              "appmodreg_modules_open(): error while opening 'broken.vekm'\n"
               "shlib_open(): error 8 occured while loading cracked.vekm\n"
               "appmodreg_modules_open(): error while opening 'cracked.vekm'\n"
               "appmodreg_modules_open(): 'hollow.vekm' isn't a valid module\n"

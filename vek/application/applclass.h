@@ -160,10 +160,17 @@ private:
         return applobjct_rsc_check(self) && self->config_state != ConfigState::Committing;
     }
 
+    /// A hook may have stopped the object.
+    static void open_ports(applobjct* self)
+    {
+        if (applobjct_rsc_check(self))
+            commobjct_svrp_open(self);
+    }
+
     static void enter(applobjct* self)
     {
         Hook{adapt<on_ready>}(self);
-        commobjct_svrp_open(self);
+        open_ports(self);
     }
 
     static void leave(applobjct* self)
@@ -175,7 +182,7 @@ private:
     static void committed(applobjct* self)
     {
         Hook{adapt<on_commit>}(self);
-        commobjct_svrp_open(self); // a port that has been renamed is closed
+        open_ports(self); // a port that has been renamed is closed
     }
 
     static constexpr fsmalt to_ready{adapt<can_work>, action_null, ready, ready};

@@ -135,7 +135,6 @@ applman* applman_construct(applman* self, const ApplmanConfig* config)
     self->state = TransactionState::Idle;
     self->verdict = Verdict::None;
     self->owner = nullptr;
-    self->requester = nullptr;
 
     if (mrcrd_resize(&self->value, 1) < 0 || open_ports(self, config->name) < 0) {
         applman_destruct(self);

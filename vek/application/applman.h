@@ -47,8 +47,7 @@ struct applman : commobjct {
     Transaction transaction;
     TransactionState state;
     Verdict verdict;
-    cltpctxt* owner;     ///< the client that has begun the transaction
-    cltpctxt* requester; ///< the client that is being served, unless it has left meanwhile
+    cltpctxt* owner; ///< the client that has begun the transaction
 };
 
 VEK_DECLARE_CLASS(applman, commobjct_ops);

@@ -7,6 +7,7 @@
 
 #include <vek/application/applman.h>
 #include <vek/application/applobjct_config.h>
+#include <vek/broker/client/alive.h>
 
 #include <cstdio>
 
@@ -129,27 +130,20 @@ int Config_query(applman*, cltpctxt*, const mrcrd*)
     return -1;
 }
 
+/// An abort and a detach are the same to the transaction.
 void Config_abort(applman* self, cltpctxt* client)
 {
     if (client == self->owner)
         conclude(self, transaction_abort);
 }
 
-void Config_detach(applman* self, cltpctxt* client)
-{
-    if (client == self->requester)
-        self->requester = nullptr;
-    Config_abort(self, client);
-}
-
 /// Runs a request and answers with its result. What the request sets off may destroy a client of this
 /// process.
 template <auto request>
 constexpr auto answered = [](void* server, cltpctxt* client, auto... arguments) -> void {
-    auto* self = static_cast<applman*>(server);
-    self->requester = client;
-    const int result = request(self, client, arguments...);
-    if (std::exchange(self->requester, nullptr))
+    const Alive alive(client);
+    const int result = request(static_cast<applman*>(server), client, arguments...);
+    if (alive)
         cltpctxt_respond(client, static_cast<int16_t>(result));
 };
 
@@ -169,6 +163,6 @@ constinit const iconfigSvrp Config =
                                  .update = answered<Config_update>,
                                  .query = answered<Config_query>,
                              },
-                             {.detach = adapt<Config_detach>, .abort = adapt<Config_abort>});
+                             {.detach = adapt<Config_abort>, .abort = adapt<Config_abort>});
 
 } // namespace vek

@@ -2,6 +2,7 @@
 
 #include <vek/application/applman.h>
 #include <vek/application/selection.h>
+#include <vek/broker/client/alive.h>
 #include <vek/kernel/kernel.h>
 
 namespace vek {
@@ -20,9 +21,15 @@ void Control_shutdown(void*, cltpctxt* client)
     respond(client, 0);
 }
 
+/// What a command sets off may destroy a client of this process, and its arguments with it.
 template <auto action>
-constexpr auto command =
-    [](void*, cltpctxt* client, auto... arguments) -> void { respond(client, action(arguments...)); };
+constexpr auto command = [](void*, cltpctxt* client, const mstrpair* selection, auto... flags) -> void {
+    const Alive alive(client);
+    const Mstrpair objects = *selection;
+    const int result = action(&objects, flags...);
+    if (alive)
+        respond(client, result);
+};
 
 /// A query that fills a table of that record type, and leaves it with the client if all went well.
 template <const RecordType& record, auto fill, auto setres>

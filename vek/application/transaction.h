@@ -1,7 +1,7 @@
 // The objects of one configuration transaction, each with a record that holds its staged values.
 //
 // A record is made when its object first takes part, and is kept for the next time. It goes with its object,
-// which may be destroyed at any moment, also by another object's commit.
+// which may be destroyed while it takes part, also by another object's commit, though not by its own events.
 #pragma once
 
 #include <vek/application/applobjct.h>

@@ -43,9 +43,11 @@ Path library_directory()
     return known ? origin : "";
 }
 
+/// A broken link counts: it must fail to load, not let a namesake elsewhere stand in.
 bool is_present(const Path& file)
 {
-    return access(file.c_str(), F_OK) == 0;
+    std::error_code error;
+    return exists(symlink_status(file, error));
 }
 
 /// Where the file is, or its name unchanged if the loader must look for it.
@@ -78,7 +80,7 @@ void* shlib_open(const char* file)
     if (void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_NODELETE))
         return library;
     // The loader leaves no errno of its own.
-    return report_unloadable(file, is_present(path) ? ENOEXEC : ENOENT, dlerror());
+    return report_unloadable(file, access(path.c_str(), F_OK) == 0 ? ENOEXEC : ENOENT, dlerror());
 }
 
 void* shlib_getsymb(void* library, const char* name)
