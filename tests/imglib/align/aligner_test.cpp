@@ -212,6 +212,14 @@ TEST_F(Alignment, NothingIsLearntWithoutAUniqueTexturedUnsaturatedPattern)
     }
 }
 
+TEST_F(Alignment, NothingIsFoundInAFlatPicture)
+{
+    Aligner aligner(usual);
+    ASSERT_EQ(aligner.learn(view_of(textured_scene(dice), {0, 0}), {10, 10}), 0);
+    EXPECT_EQ(aligner.find(painted(imgspec_colour, view_side, view_side, [](int, int) { return 99; })), -1);
+    EXPECT_EQ(aligner.score, -1);
+}
+
 TEST_F(Alignment, APatternIsNeverCutByTheBorder)
 {
     // The best candidates lie where the coarse pattern fits but the full one does not.

@@ -152,6 +152,15 @@ TEST(CrossCorrelation, IsTheCoefficientScaledByOnePixelLess)
     });
 }
 
+TEST(CrossCorrelation, StaysRightForATemplateWhoseSumsPass32Bits)
+{
+    Dice dice;
+    const Image bright = painted(imgspec_grey, 300, 300, [&](int, int) { return dice.between(240, 255); });
+    Image dst = blank(imgspec_double, 1, 1);
+    ASSERT_EQ(cross_correlate(dst, nullptr, bright, nullptr, bright), 0);
+    EXPECT_NEAR(pixel<double>(dst, 0, 0), 1 - 1.0 / (300 * 300), 1e-9);
+}
+
 TEST(CrossCorrelation, IsNotANumberWhereEitherSideIsFlat)
 {
     Image dst = blank(imgspec_double, 3, 1);

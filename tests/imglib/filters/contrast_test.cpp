@@ -129,13 +129,15 @@ TEST(Variance, StaysRightInBoxesWhoseSumsPass32Bits)
 {
     Scoped<bwvarop> grey;
     Scoped<rgbvarop> colour;
-    for (const int r : {128, 300}) {
+    for (const int r : {128, 300, 405}) {
         bwvarop_config(&grey, r, r);
         EXPECT_TRUE(same_image(filtered(line_of({0, 255}), &grey), line_of({253, 253})));
         rgbvarop_config(&colour, r, r);
-        const Image flat = painted(imgspec_colour, 9, 4, [](int, int) { return 251; });
-        EXPECT_TRUE(same_image(filtered(flat, &colour), blank(imgspec_grey, 9, 4)));
-        EXPECT_EQ(colour.maxvar, 0);
+        for (const int value : {251, 253, 255}) {
+            const Image flat = painted(imgspec_colour, 9, 4, [=](int, int) { return value; });
+            EXPECT_TRUE(same_image(filtered(flat, &colour), blank(imgspec_grey, 9, 4)));
+            EXPECT_EQ(colour.maxvar, 0);
+        }
     }
 }
 
@@ -149,6 +151,24 @@ TEST(GripPoints, ThatClipAreTheDeviationTimesTheBendOfUnsaturatedBoxes)
 {
     check_grip(imgspec_grey, bwclipgripop_config, clipping_grip_at);
     check_grip(imgspec_colour, rgbclipgripop_config, clipping_grip_at);
+}
+
+TEST(GripPoints, StayRightInBoxesWhoseSumsPass32Bits)
+{
+    Dice dice;
+    Trial t(dice, 1, imgspec_grey, imgspec_grey);
+    t.src = painted(imgspec_grey, 6, 5, [&](int, int) { return 255 * dice.between(0, 1); });
+    t.rx = t.ry = 130;
+    double largest = 0;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x)
+            largest = std::max(largest, grip_at(t, x, y));
+
+    Scoped<bwgripop> op;
+    ASSERT_EQ(bwgripop_config(&op, t.rx, t.ry, 0), 0);
+    filtered(t.src, &op);
+    EXPECT_GT(largest, 0);
+    EXPECT_EQ(op.maxvalue, largest);
 }
 
 TEST(GripPoints, FireOnACornerButNotOnAnEdgeOrAHighlight)

@@ -351,6 +351,9 @@ int __corr_align_offset_find(corr_align* self, const image* img, dpnt* offset, d
         if (!match)
             return -1;
     }
+    if (match->value == 0)
+        return -1; // nothing resembles the pattern, so the position is only where the scan began
+
     const lpnt size = size_of(model.Pattern);
     const lpnt centre{region.left + match->corner.x + size.x / 2, region.top + match->corner.y + size.y / 2};
     *offset = {static_cast<double>(centre.x) - model.Pos.x, static_cast<double>(centre.y) - model.Pos.y};

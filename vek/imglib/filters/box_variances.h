@@ -14,10 +14,12 @@ struct VarianceRow {
     double scale1;
     double scale2;
 
-    /// True divisions, so that the two terms of a flat box round alike and cancel.
+    /// Exactly 0 for a flat box, however large: the squared deviations of any other add up to 2/3
+    /// or more, so what lies far below that is rounding.
     double operator[](ptrdiff_t x) const
     {
-        return squares.total(x) / scale1 - values.total_squared(x) / scale2;
+        const double variance = squares.total(x) / scale1 - values.total_squared(x) / scale2;
+        return variance * scale1 < 0.25 ? 0 : variance;
     }
 };
 

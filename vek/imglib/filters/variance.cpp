@@ -9,10 +9,8 @@ namespace {
 template <class Sum>
 void write_row(VarianceRow<Sum, 1> variances, uint8_t* __restrict out, ptrdiff_t width)
 {
-    for (ptrdiff_t x = 0; x < width; ++x) {
-        const double value = variances[x] * UINT8_MAX;
-        out[x] = static_cast<int32_t>(value > 0 ? value : 0);
-    }
+    for (ptrdiff_t x = 0; x < width; ++x)
+        out[x] = static_cast<int32_t>(variances[x] * UINT8_MAX);
 }
 
 int grey_variance(bwvarop* self, const Boxes& boxes, const Target& to, Scratch& scratch)
