@@ -214,10 +214,10 @@ struct Match {
 lrect search_region(const PatternModel& model, const image* img)
 {
     const auto& [position, range] = std::tie(model.Pos, model.Range);
-    const lpnt size = size_of(model.Pattern);
-    const lrect region = rect_of(
-        std::trunc(position.x - range.x) - size.x / 2, std::trunc(position.y - range.y) - size.y / 2,
-        std::trunc(position.x + range.x) + size.x / 2 + 1, std::trunc(position.y + range.y) + size.y / 2 + 1);
+    const lpnt half{size_of(model.Pattern).x / 2, size_of(model.Pattern).y / 2};
+    const lrect region =
+        rect_of(std::trunc(position.x - range.x) - half.x, std::trunc(position.y - range.y) - half.y,
+                std::trunc(position.x + range.x) + half.x + 1, std::trunc(position.y + range.y) + half.y + 1);
     return area_clipped(image_dscr(img), &region);
 }
 
@@ -345,14 +345,14 @@ int __corr_align_offset_find(corr_align* self, const image* img, dpnt* offset, d
     if (corr_align_pyramid_build(self, img, &region, &self->imgpyr) < 0)
         return -1;
 
-    std::optional<Match> match;
-    for (int32_t level = self->par.levels; level >= 0; --level) {
-        match = corr_align_find_corr_max(self, level, match);
-        if (!match)
-            return -1;
-    }
-    if (match->value == 0)
-        return -1; // nothing resembles the pattern, so the position is only where the scan began
+    int32_t level = self->par.levels;
+    std::optional<Match> match = corr_align_find_corr_max(self, level, {});
+    while (match && level > 0)
+        match = corr_align_find_corr_max(self, --level, match);
+
+    // Where nothing resembles the pattern, the best match is only where the scan began.
+    if (!match || match->value == 0)
+        return -1;
 
     const lpnt size = size_of(model.Pattern);
     const lpnt centre{region.left + match->corner.x + size.x / 2, region.top + match->corner.y + size.y / 2};

@@ -74,7 +74,7 @@ using ByteDot = PlainDot;
 
 /// The values in one lane. Neighbouring lanes are that many pixels apart, so as many vectors fill a row.
 template <class Dot>
-constexpr int group = sizeof(int32_t) / sizeof(typename Dot::Sample);
+constexpr int group = sizeof(int32_t) / sizeof(typename Dot::Sample); // NOLINT(bugprone-sizeof-expression)
 
 template <class Dot>
 constexpr int block_width = sizeof(typename Dot::Vector) / sizeof(typename Dot::Sample);
@@ -107,7 +107,7 @@ void split_channels(Source from, Sample* __restrict planes, ptrdiff_t pitch, ptr
 {
     for (ptrdiff_t y = 0; y < from.height; ++y) {
         const uint8_t* in = from.row(y);
-#pragma GCC ivdep
+#pragma GCC ivdep // NOLINT(clang-diagnostic-unknown-pragmas)
         for (ptrdiff_t x = 0; x < from.width; ++x)
             for (int c = 0; c < channels; ++c)
                 planes[c * plane_size + y * pitch + x] = in[channels * x + c] - sample_bias;

@@ -41,7 +41,6 @@ void gradient_run(Neighbours across, Neighbours down, uint8_t* __restrict out, p
     for (ptrdiff_t x = 0; x < count; ++x) {
         const int32_t a = across.slope<channels>(x);
         const int32_t b = down.slope<channels>(x);
-        // NOLINTNEXTLINE(bugprone-incorrect-roundings): never negative, and lround does not vectorise
         out[x] = static_cast<int32_t>(std::sqrt(static_cast<float>(a * a + b * b) * 0.5f) + 0.5f);
     }
 }
