@@ -84,6 +84,15 @@ TEST(ImageFilter, SkipsAnEmptySourceAndRefusesToWorkInPlace)
     EXPECT_EQ(dst.rep, src.rep);
 }
 
+TEST(ImageFilter, MakesNoDestinationForASourceWithASizeButNoPixels)
+{
+    Scoped<bwtorgbop> to_colour;
+    const Image src = blank(0, 1, 1'000'000);
+    Image dst;
+    EXPECT_EQ(image_filter(&src, nullptr, &dst, nullptr, &to_colour), -1);
+    EXPECT_TRUE(imgdscr_empty(image_dscr(&dst)));
+}
+
 TEST(ImageAnalyze, AUsersOperatorSeesItsOperands)
 {
     probeop probe;

@@ -34,6 +34,9 @@ imgarea* list_operands(image* holder, const imagearea* operands, uint32_t n)
 int prepare_destination(const image* src, const lrect* srcrect, image* dst, const lrect*& dstrect,
                         imgspec spec)
 {
+    // A source of kind 0 has any size for no bytes, and must not make the result cost gigabytes.
+    if (image_dscr(src)->spec == 0)
+        return -1;
     lrect size = area_whole(image_dscr(dst));
     if (imgdscr_empty(image_dscr(dst))) {
         size = area_clipped(image_dscr(src), srcrect);

@@ -193,6 +193,7 @@ TEST_F(Alignment, NothingIsLearntWithoutAUniqueTexturedUnsaturatedPattern)
         {"periodic", grid()},
         {"saturated", speckled},
         {"grey", dice.noise(imgspec_grey, 90, 90)},
+        {"without pixels", blank(0, 90, 90)},
         {"empty", {}},
         {"too faint", textured, {1, 8, 8, 1e9, 0.8}},
         {"nothing is unique enough", textured, {1, 8, 8, 0, 7}},
@@ -217,19 +218,30 @@ TEST_F(Alignment, NothingIsFoundInAFlatPicture)
     Aligner aligner(usual);
     ASSERT_EQ(aligner.learn(view_of(textured_scene(dice), {0, 0}), {10, 10}), 0);
     EXPECT_EQ(aligner.find(painted(imgspec_colour, view_side, view_side, [](int, int) { return 99; })), -1);
+    EXPECT_EQ(aligner.find(blank(0, view_side, view_side)), -1) << "a size, but no pixels";
+    EXPECT_EQ(aligner.find(Image()), -1);
     EXPECT_EQ(aligner.score, -1);
 }
 
-TEST_F(Alignment, APatternIsNeverCutByTheBorder)
+TEST_F(Alignment, APatternStaysInsideTheImageOverItsWholeRange)
 {
-    // The best candidates lie where the coarse pattern fits but the full one does not.
-    const auto near_the_edge = [&](int x, int) {
-        return x < 4 ? dice.between(1, 254) : dice.between(95, 105);
-    };
-    const Image reference = painted(imgspec_colour, 60, 60, near_the_edge);
-    Aligner aligner({.levels = 2, .hw = 10, .hh = 8, .contrast = 0, .uniqueness = 0.9});
-    ASSERT_EQ(aligner.learn(reference, {1, 1}), 0);
-    EXPECT_EQ(image_dscr(&aligner.model.Pattern)->width, 21u);
+    // The best texture lies along one edge, where the coarse pattern and range fit but the full ones do not.
+    constexpr int side = 61;
+    constexpr int half = 11;
+    constexpr int range = 3;
+    constexpr lrect allowed{half + range, half + range, side - half - range, side - half - range};
+    for (const lrect edge : {lrect{0, 0, 4, side}, lrect{0, 0, side, 4}, lrect{side - 4, 0, side, side},
+                             lrect{0, side - 4, side, side}}) {
+        const Image reference = painted(imgspec_colour, side, side, [&](int x, int y) {
+            const lrect cell{x, y, x + 1, y + 1};
+            return lrect_subrect(&edge, &cell) ? dice.between(1, 254) : dice.between(90, 110);
+        });
+        Aligner aligner({.levels = 2, .hw = half, .hh = half, .contrast = 0, .uniqueness = 0.9});
+        ASSERT_EQ(aligner.learn(reference, {range, range}), 0);
+        const auto [x, y] = aligner.model.Pos;
+        const lrect centre{x, y, x + 1, y + 1};
+        EXPECT_TRUE(lrect_subrect(&allowed, &centre)) << x << ", " << y;
+    }
 }
 
 TEST_F(Alignment, LearningGoesInStepsOfFiveAndEndsWhenDisturbed)

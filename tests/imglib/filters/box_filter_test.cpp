@@ -37,6 +37,10 @@ void check_kinds(imgspec in, imgspec out)
         EXPECT_FALSE(refuses(&op, in, out));
         EXPECT_TRUE(refuses(&op, in == imgspec_grey ? imgspec_colour : imgspec_grey, out));
         EXPECT_TRUE(refuses(&op, in, out == imgspec_grey ? imgspec_colour : imgspec_grey));
+
+        const Image without_pixels = blank(0, 9, 9);
+        Image dst = blank(out, 9, 9);
+        EXPECT_EQ(ops(&op).exec(&op, image_dscr(&without_pixels), nullptr, image_dscr(&dst), nullptr), -1);
     };
     (check(Scoped<Op>()), ...);
 }

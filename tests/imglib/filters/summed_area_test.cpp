@@ -70,6 +70,14 @@ TEST(SummedArea, MaskTakesFourEntriesAndClearsTheBorder)
     });
 }
 
+TEST(SummedArea, MaskDividesByAProductBeyond32Bits)
+{
+    Scoped<satmaskop> op;
+    op.width = 4;
+    op.height = 1 << 30;
+    EXPECT_TRUE(same_image(filtered(Dice().noise(imgspec_word, 9, 9), &op), blank(imgspec_grey, 9, 9)));
+}
+
 TEST(SummedArea, MaskOfATableIsTheMeanShiftedByOnePixel)
 {
     Scoped<satop> table;

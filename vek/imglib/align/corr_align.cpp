@@ -74,8 +74,18 @@ void end_build(corr_align* self)
     self->state = AlignState::idle;
 }
 
-/// Lists the best textured places of the coarsest level at which a pattern and its whole range fit.
-int find_candidates(corr_align* self, const dpnt& range)
+/// The positions of the coarsest level whose pattern stays inside the reference at any displacement. This is
+/// reckoned at level 0: a coarse pattern and range are both rounded down, and would leave too little room.
+lrect roomy_positions(const img_align_par& par, lpnt size, const dpnt& range)
+{
+    const dpnt margin{std::trunc(range.x) + par.hw, std::trunc(range.y) + par.hh};
+    const auto first_from = [&](double edge) { return std::ceil(std::ldexp(edge, -par.levels)); };
+    return rect_of(first_from(margin.x), first_from(margin.y), first_from(size.x - margin.x),
+                   first_from(size.y - margin.y));
+}
+
+/// Lists the best textured of those positions.
+int find_candidates(corr_align* self, const image* reference, const dpnt& range)
 {
     const int32_t level = self->par.levels;
     Image coarse;
@@ -83,9 +93,7 @@ int find_candidates(corr_align* self, const dpnt& range)
         return -1;
     const lpnt size = size_of(coarse);
     const dpnt half = pattern_half(self, level);
-    const dpnt reach = at_level(range, level);
-    const dpnt margin{reach.x + half.x, reach.y + half.y};
-    const lrect inner = rect_of(margin.x, margin.y, size.x - margin.x, size.y - margin.y);
+    const lrect inner = roomy_positions(self->par, size_of(*reference), range);
     const lpnt radius{static_cast<int32_t>(half.x), static_cast<int32_t>(half.y)};
 
     Image texture;
@@ -134,9 +142,7 @@ Verdict test_at_level(corr_align* self, int32_t level, lpnt position, dpnt reach
     Image img;
     if (imgpyramid_get(&self->imgpyr, level, &img) < 0 || image_analyze(&img, &pattern, &self->clipop) < 0)
         return Verdict::failure;
-
-    // A pattern cut by the border would not be centred on its position.
-    if (self->clipop.clipped || area_clipped(image_dscr(&img), &pattern) != pattern)
+    if (self->clipop.clipped)
         return Verdict::rejected;
 
     const lrect wanted = rect_around(position, reach);
@@ -192,8 +198,9 @@ int test_candidates(corr_align* self, const image* reference, const dpnt& range)
 int build_step(corr_align* self, const image* reference, const dpnt& range)
 {
     if (self->state == AlignState::idle) {
-        if (corr_align_pyramid_build(self, reference, nullptr, &self->imgpyr) < 0 ||
-            find_candidates(self, range) < 0)
+        if (image_dscr(reference)->spec != imgspec_colour ||
+            corr_align_pyramid_build(self, reference, nullptr, &self->imgpyr) < 0 ||
+            find_candidates(self, reference, range) < 0)
             return -1;
         self->state = AlignState::building;
     }

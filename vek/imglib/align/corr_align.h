@@ -5,7 +5,11 @@
 // only at the coarsest level of a pyramid, and a few pixels at each finer one.
 //
 // A step of learning tests five candidates at most. The two phases share a pyramid, so an offset search makes
-// the next step fail. Negative parameters, and a range that is negative or not finite, give -1.
+// the next step fail. Negative sizes or levels, and a range that is negative or not finite, give -1; a range
+// of (0, 0) gives a model that is not defined.
+//
+// A search fails where nothing correlates, as on a flat picture. Any other best match is reported, however
+// poor: the caller decides by the score whether the part is there.
 #pragma once
 
 #include <vek/imglib/align/aligner.h>

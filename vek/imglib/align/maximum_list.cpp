@@ -102,7 +102,7 @@ public:
         const list& points = *op_->outlist;
         const bool full = points.count >= op_->maxCount;
         const bool too_weak = full && (!weakest() || weakest()->value >= offered.value);
-        if (!too_weak && insert(offered) < 0)
+        if (!too_weak && bwmaxlistop_addlist(offered) < 0)
             return -1;
         while (points.count > op_->maxCount)
             remove(weakest());
@@ -118,7 +118,7 @@ private:
         return last == last_of_value_.end() ? op_->outlist->first : node_of(*last)->next;
     }
 
-    int insert(const bwvalpos& offered)
+    int bwmaxlistop_addlist(const bwvalpos& offered)
     {
         const auto rivals = nearby_.in_window(offered.x);
         if (std::ranges::any_of(rivals, [&](const bwvalpos* rival) { return rival->value >= offered.value; }))

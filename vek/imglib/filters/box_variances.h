@@ -15,11 +15,11 @@ struct VarianceRow {
     double scale2;
 
     /// Exactly 0 for a flat box, however large: the squared deviations of any other add up to 2/3
-    /// or more, so what lies far below that is rounding.
+    /// or more, so what lies far below that is rounding. Also 0, not NaN, while the scales are 0.
     double operator[](ptrdiff_t x) const
     {
         const double variance = squares.total(x) / scale1 - values.total_squared(x) / scale2;
-        return variance * scale1 < 0.25 ? 0 : variance;
+        return variance * scale1 >= 0.25 ? variance : 0;
     }
 };
 
