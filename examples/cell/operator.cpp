@@ -16,6 +16,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 
 using namespace vek;
 

@@ -44,7 +44,7 @@ struct Installation {
 };
 
 /// An application in this process, which has started once it is constructed.
-class Application : public vekApp {
+class Application final : public vekApp {
 public:
     Application(const Broker& broker, const std::string& configuration) : setup_(broker, configuration)
     {

@@ -209,6 +209,30 @@ TEST_F(Manager, DoesNotAnswerAClientThatItsRequestHasDestroyed)
     EXPECT_EQ(stopped(), "tank:a tank:b ");
 }
 
+TEST_F(Manager, FinishesACommitThatDestroysItsOwner)
+{
+    struct Clients : IAnaoutCnctHnd {
+        void cbClose(void*) override { owner.reset(); }
+
+        std::unique_ptr<IConfigCnctSrb> owner = std::make_unique<IConfigCnctSrb>();
+        IAnaoutCnctSrb level{this};
+    } clients;
+    clients.owner->attach(application.name());
+    clients.level.attach("water");
+    ASSERT_TRUE(run_until([&] { return clients.owner->context.open && clients.level.context.open; }));
+
+    // The first object's commit closes "water"; the second's is still to come.
+    EXPECT_EQ(first.update("tank:a", "Outlet", "oil"), 0);
+    EXPECT_EQ(first.update("tank:b", "Low", "30"), 0);
+    for (auto request : {iconfig_begin, iconfig_prepare, iconfig_commit}) {
+        ASSERT_EQ(request(IConfigCnctSrb::iconfigPort, clients.owner.get()), 0);
+        ASSERT_TRUE(run_until([&] { return !clients.owner || !clients.owner->context.held; }));
+    }
+    EXPECT_FALSE(clients.owner);
+    EXPECT_EQ(b->low, 30);
+    EXPECT_EQ(first.announced(), "120");
+}
+
 TEST_F(Manager, ActsOnASelectionUpToAnUnknownClass)
 {
     const struct {

@@ -1,5 +1,7 @@
 // One object at a time: its transactions, its readiness and its ports' attributes.
 
+#include <vek/interfaces/wrappers/ianaout.h>
+
 #include "application.h"
 #include "fixtures/plant.h"
 #include <support/heap.h>
@@ -222,6 +224,24 @@ TEST_F(ApplObject, StaysClosedWhenItsOwnHookStopsIt)
     commit(x, {{"Level", "50"}});
     applobjct_start(x);
     EXPECT_TRUE(x->outlet.open);
+}
+
+TEST_F(ApplObject, KeepsItsCountWhenAnEarlierClientClosesTheServerThatIsOpening)
+{
+    struct Spoiler : IAnaoutCnctHnd {
+        void cbOpen(void*) override { applobjct_stop(find("tank", "x")); }
+
+        IAnaoutCnctSrb level{this};
+    } spoiler;
+    applobjct* x = find("tank", "x");
+    applobjct_stop(x);
+    spoiler.level.attach("x");
+    commit(desk, {{"Title", "hall"}, {"Needed", "x"}, {"Bank", "b:y"}});
+    ASSERT_TRUE(run_until([&] { return channels() == "b y Open" && desk->needed.server; }));
+
+    applobjct_start(x);
+    ASSERT_STREQ(x->machine.current->name, "stWaiting");
+    EXPECT_EQ(desk->resources - desk->ready_resources, 1U);
 }
 
 TEST_F(ApplObject, HoldsRequestsBackWhileHalted)

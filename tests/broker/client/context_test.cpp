@@ -219,6 +219,20 @@ TEST_F(Contexts, ClientsEndUpLikeAServerThatChangesItsMindInACallback)
     server.open();
     EXPECT_EQ(journal.take(), "a.open a.close"); // the others never opened, so they hear of no close
     EXPECT_FALSE(a.context.open || b->context.open || c.context.open);
+
+    // Nor does a client that is still connecting.
+    const std::pair<const char*, const char*> closings[] = {
+        {"S.ackn(c)", "S.ackn(c) a.close b.close c.connect"},
+        {"c.connect", "S.ackn(c) c.connect a.close b.close"},
+    };
+    for (const auto& [moment, expected] : closings) {
+        c.detach();
+        server.open();
+        journal.take();
+        journal.at(moment, [&] { server.close(); });
+        cltpctxt_connect(&c.context, &server.context);
+        EXPECT_EQ(journal.take(), expected);
+    }
 }
 
 TEST_F(Contexts, AFailedRequestIsAnsweredLaterUnlessItEndsFirst)
