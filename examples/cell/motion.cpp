@@ -92,6 +92,12 @@ void tick(axis* self)
         imotor_cbDone(&Motor, self, nullptr);
 }
 
+/// An axis that is stopped can no longer be commanded, so it must not run on.
+void stand_still(axis* self)
+{
+    self->target = self->position;
+}
+
 axis* axis_construct(axis* self)
 {
     self->position = 0;
@@ -114,5 +120,6 @@ constexpr AttrTable axis_attributes{
 
 } // namespace
 
-VEK_APPLCLASS(axis, axis_attributes, .construct = adapt<axis_construct>, .destruct = adapt<axis_destruct>);
+VEK_APPLCLASS(axis, axis_attributes, .construct = adapt<axis_construct>, .destruct = adapt<axis_destruct>,
+              .get_initstate = ReadyMachine<action_null, stand_still>::initial);
 VEK_MODULE(motion, prodhnd_axis);
