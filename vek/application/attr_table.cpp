@@ -1,6 +1,7 @@
 #include <vek/application/attr_table.h>
 #include <vek/application/port_attr.h>
 #include <vek/data/value_attr.h>
+#include <vek/objects/table.h>
 
 namespace vek {
 
@@ -13,20 +14,15 @@ constinit const attrspec* const attr_class_tbl[] = {
 
 int attr_acquire()
 {
-    for (const attrspec* const* entry = attr_class_tbl; *entry; ++entry) {
-        if (attr_class_acquire(*entry) < 0) {
-            while (entry != attr_class_tbl)
-                attr_class_release(*--entry);
-            return -1;
-        }
-    }
-    return 0;
+    return table_init(
+        table_entries(attr_class_tbl), [](auto* entry) { return attr_class_acquire(*entry); },
+        [](auto* entry) { attr_class_release(*entry); });
 }
 
 void attr_release()
 {
-    for (const attrspec* const* entry = attr_class_tbl; *entry; ++entry)
-        attr_class_release(*entry);
+    for (const attrspec* spec : table_entries(attr_class_tbl))
+        attr_class_release(spec);
 }
 
 } // namespace vek
