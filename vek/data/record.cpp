@@ -106,8 +106,8 @@ int rcrddscrrep_rcrd_pushv(const rcrddscrrep* rep, const rcrddscrrep* order, con
     FieldPusher pusher(port);
     for (size_t index = count; index-- > 0;) {
         const std::byte* record = static_cast<const std::byte*>(records) + index * rep->record_size;
-        for (const rcrdfield& wanted : std::views::reverse(*order)) {
-            const rcrdfield* field = order == rep ? &wanted : rcrddscrrep_partner(rep, wanted);
+        for (const rcrdfield* wanted = order->end(); wanted-- != order->begin();) {
+            const rcrdfield* field = order == rep ? wanted : rcrddscrrep_partner(rep, *wanted);
             if (!field || pusher.push(&field->accessor, record) < 0)
                 return -1;
         }

@@ -17,7 +17,8 @@ lrect whole_picture(const imgstore* self)
 {
     // A constant store may be given any size, to be endless.
     constexpr uint32_t largest = INT32_MAX;
-    return lrect(0, 0, std::min(self->width, largest), std::min(self->height, largest));
+    return lrect{0, 0, static_cast<int32_t>(std::min(self->width, largest)),
+                 static_cast<int32_t>(std::min(self->height, largest))};
 }
 
 } // namespace

@@ -107,7 +107,9 @@ void split_channels(Source from, Sample* __restrict planes, ptrdiff_t pitch, ptr
 {
     for (ptrdiff_t y = 0; y < from.height; ++y) {
         const uint8_t* in = from.row(y);
-#pragma GCC ivdep // NOLINT(clang-diagnostic-unknown-pragmas)
+#ifndef __clang__ // a hint that only GCC knows
+#pragma GCC ivdep
+#endif
         for (ptrdiff_t x = 0; x < from.width; ++x)
             for (int c = 0; c < channels; ++c)
                 planes[c * plane_size + y * pitch + x] = in[channels * x + c] - sample_bias;

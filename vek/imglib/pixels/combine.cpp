@@ -97,8 +97,9 @@ template <class Window>
 Window window_on(const imgarea& area, const Rect<int64_t>& part)
 {
     const lrect given = rect_of(area);
-    return {area.dscr, lrect(given.left + part.left, given.top + part.top, given.left + part.right,
-                             given.top + part.bottom)};
+    const auto at = [](int64_t value) { return static_cast<int32_t>(value); };
+    return {area.dscr, lrect{at(given.left + part.left), at(given.top + part.top),
+                             at(given.left + part.right), at(given.top + part.bottom)}};
 }
 
 template <imgspec kind, auto rule>

@@ -24,8 +24,12 @@ lpnt crossing(lpnt a, lpnt b, lpnt outside, const lrect& area)
     using Wide = __int128;
     const Wide dx = Wide{b.x} - a.x;
     const Wide dy = Wide{b.y} - a.y;
-    const auto in_column = [&](int32_t x) { return lpnt(x, a.y + (Wide{x} - a.x) * dy / dx); };
-    const auto in_line = [&](int32_t y) { return lpnt(a.x + (Wide{y} - a.y) * dx / dy, y); };
+    const auto in_column = [&](int32_t x) {
+        return lpnt{x, static_cast<int32_t>(a.y + (Wide{x} - a.x) * dy / dx)};
+    };
+    const auto in_line = [&](int32_t y) {
+        return lpnt{static_cast<int32_t>(a.x + (Wide{y} - a.y) * dx / dy), y};
+    };
 
     if (outside.x < area.left)
         return in_column(area.left);
@@ -137,7 +141,8 @@ int drawrectop_config(drawrectop* self, int32_t x1, int32_t y1, int32_t x2, int3
 {
     self->r = {x1, y1, x2, y2};
     lrect_normalize(&self->r);
-    self->color = rgb24(color, color >> 8, color >> 16);
+    self->color = rgb24{static_cast<uint8_t>(color), static_cast<uint8_t>(color >> 8),
+                        static_cast<uint8_t>(color >> 16)};
     return 0;
 }
 

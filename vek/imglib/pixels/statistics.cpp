@@ -103,7 +103,8 @@ void average_colour(rgbavrgop* self, Source area)
 {
     const auto [blue, green, red] = vectorised<sum_rows<imgspec_colour, Squares::without>>(area);
     const uint32_t count = std::max(pixel_count(area), 1U);
-    self->meancolor = rgb24(blue.values / count, green.values / count, red.values / count);
+    const auto mean = [count](auto sum) { return static_cast<uint8_t>(sum / count); };
+    self->meancolor = rgb24{mean(blue.values), mean(green.values), mean(red.values)};
     self->meanred = static_cast<double>(red.values) / count;
     self->meangreen = static_cast<double>(green.values) / count;
     self->meanblue = static_cast<double>(blue.values) / count;

@@ -114,7 +114,7 @@ int imgregset_list_output(const imgregset* self, stream* out)
 
 int imgregset_output(const imgregset* self, const lrect* area, stream* out)
 {
-    const lrect whole(0, 0, self->width, self->height);
+    const lrect whole{0, 0, static_cast<int32_t>(self->width), static_cast<int32_t>(self->height)};
     return write_regions(self, out, as_picture(area ? area : &whole, out));
 }
 

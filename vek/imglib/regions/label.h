@@ -20,7 +20,8 @@ inline constexpr uint32_t label_max = 0xFFFFFF;
 /// The colour that stands for a label. Bits beyond `label_max` are lost.
 constexpr rgb24 label_colour(uint32_t label)
 {
-    return rgb24(label >> 16, label >> 8, label);
+    return rgb24{static_cast<uint8_t>(label >> 16), static_cast<uint8_t>(label >> 8),
+                 static_cast<uint8_t>(label)};
 }
 
 template <imgspec kind = imgspec_colour>

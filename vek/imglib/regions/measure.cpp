@@ -51,8 +51,10 @@ int colour_regions(regcolorop* self, const imgdscr* img, const lrect* roi)
     const lrect area = area_clipped(img, roi);
     for (imgregion* region : imgregset_regions(self->set)) {
         const PixelSums sums = vectorised<sums_under<imgspec_colour>>(region, img, area);
-        const auto mean = [&](int channel) { return sums.count ? sums.values[channel] / sums.count : 0; };
-        region->color = rgb24(mean(channel_blue), mean(channel_green), mean(channel_red));
+        const auto mean = [&](int channel) {
+            return static_cast<uint8_t>(sums.count ? sums.values[channel] / sums.count : 0);
+        };
+        region->color = rgb24{mean(channel_blue), mean(channel_green), mean(channel_red)};
     }
     return 0;
 }

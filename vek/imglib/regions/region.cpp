@@ -225,7 +225,8 @@ int imgregion_shift(imgregion* self, const dpnt* offset)
     const int64_t dx = saturate<int32_t>(std::floor(offset->x + 0.5));
     const int64_t dy = saturate<int32_t>(std::floor(offset->y + 0.5));
     for (imgrunlength* run : elements<imgrunlength>(self->runs))
-        *run = imgrunlength(run->y + dy, run->x1 + dx, run->x2 + dx);
+        *run = imgrunlength{static_cast<int32_t>(run->y + dy), static_cast<int32_t>(run->x1 + dx),
+                            static_cast<int32_t>(run->x2 + dx)};
     imgregionfeat_clear(self->features);
     return 0;
 }

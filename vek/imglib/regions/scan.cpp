@@ -63,8 +63,9 @@ void collect_runs(RunChains* chains, Source area)
         const LabelRow<kind> row{area.row(y), area.width};
         row.for_each_stretch([&](ptrdiff_t begin, ptrdiff_t end) {
             if (const uint32_t label = row[begin])
-                chains->add(
-                    label, imgrunlength(area.rect.top + y, area.rect.left + begin, area.rect.left + end - 1));
+                chains->add(label,
+                            imgrunlength{area.rect.top + y, static_cast<int32_t>(area.rect.left + begin),
+                                         static_cast<int32_t>(area.rect.left + end - 1)});
         });
     }
 }

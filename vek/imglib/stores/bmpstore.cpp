@@ -157,7 +157,9 @@ HeaderBlock header_block(const bmpstore* self, const Source& from, imgspec spec,
         std::memcpy(&block, self->info.data, sizeof block);
     if (block.header.biSize != sizeof block.header)
         for (int value = 0; value < channel_values; ++value)
-            block.palette[value] = {rgb24(value, value, value), 0};
+            block.palette[value] = {
+                rgb24{static_cast<uint8_t>(value), static_cast<uint8_t>(value), static_cast<uint8_t>(value)},
+                0};
 
     block.header = {.biSize = sizeof block.header,
                     .biWidth = from.width,
