@@ -4,11 +4,12 @@ PACKAGES := g++ cmake ninja-build pkg-config clang-format libgtest-dev libbenchm
             libjpeg62-turbo-dev libjpeg-turbo-progs netpbm iproute2 util-linux
 YARDSTICK := libopencv-imgproc-dev
 LINTER := clang-tidy-16
+FUZZER := clang-14 libclang-rt-14-dev
 
 JOBS ?= $(shell nproc)
-SOURCES = $(shell find vek programs examples bench tests -name '*.h' -o -name '*.cpp')
+SOURCES = $(shell find vek programs examples bench tests fuzz -name '*.h' -o -name '*.cpp')
 
-.PHONY: build demo test bench format check-format lint clean packages
+.PHONY: build demo test bench fuzz format check-format lint clean packages
 
 build: packages
 	cmake --preset release
@@ -29,6 +30,13 @@ bench:
 	@cmake/install-packages.sh $(YARDSTICK)
 	$(MAKE) build
 	build/release/bin/vek-bench $(BENCH_FLAGS)
+
+# Every harness in fuzz/ for FUZZ_SECONDS (60), FUZZ_JOBS (all processors) at a time: see fuzz/run.sh.
+fuzz: packages
+	@cmake/install-packages.sh $(FUZZER)
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	fuzz/run.sh
 
 format: packages
 	@clang-format -i $(SOURCES)

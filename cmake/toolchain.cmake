@@ -19,6 +19,12 @@ if(CMAKE_BUILD_TYPE STREQUAL "Sanitize")
     add_link_options(${sanitizers})
 endif()
 
+# The fuzzing build (clang only): the library records coverage for libFuzzer, which the harnesses link.
+if(CMAKE_BUILD_TYPE STREQUAL "Fuzz")
+    add_compile_options(-O1 -gline-tables-only -fno-omit-frame-pointer -fsanitize=fuzzer-no-link ${sanitizers})
+    add_link_options(${sanitizers})
+endif()
+
 # Tables name only the members that they set, hence no warning about the others.
 add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers)
 
