@@ -42,7 +42,8 @@ Measure boxed(int (*config)(Op*, int32_t, int32_t), int box, Image (*picture)())
     };
 }
 
-int set_size(eroderectop* op, int32_t rx, int32_t ry)
+template <class Op>
+int set_size(Op* op, int32_t rx, int32_t ry)
 {
     op->width = 2 * rx + 1;
     op->height = 2 * ry + 1;
@@ -97,11 +98,17 @@ const Row rows[] = {
      WITH_OPENCV(opencv(colour_noise, blur(5)))},
     {"box_colour_31", limit, boxed(rgbrectop_config, 31, colour_noise),
      WITH_OPENCV(opencv(colour_noise, blur(31)))},
+    {"max_3", limit, boxed(bwmaxop_config, 3, grey_noise),
+     WITH_OPENCV(opencv(grey_noise, morphology(cv::MORPH_DILATE, 3)))},
     {"max_5", limit, boxed(bwmaxop_config, 5, grey_noise),
      WITH_OPENCV(opencv(grey_noise, morphology(cv::MORPH_DILATE, 5)))},
     {"max_31", limit, boxed(bwmaxop_config, 31, grey_noise),
      WITH_OPENCV(opencv(grey_noise, morphology(cv::MORPH_DILATE, 31)))},
-    {"erode_15", limit, boxed(set_size, 15, grey_noise),
+    {"dilate_3", limit, boxed(set_size<dilaterectop>, 3, grey_noise),
+     WITH_OPENCV(opencv(grey_noise, morphology(cv::MORPH_DILATE, 3)))},
+    {"erode_3", limit, boxed(set_size<eroderectop>, 3, grey_noise),
+     WITH_OPENCV(opencv(grey_noise, morphology(cv::MORPH_ERODE, 3)))},
+    {"erode_15", limit, boxed(set_size<eroderectop>, 15, grey_noise),
      WITH_OPENCV(opencv(grey_noise, morphology(cv::MORPH_ERODE, 15)))},
     {"variance_15", limit, boxed(bwvarop_config, 15, grey_noise),
      WITH_OPENCV(opencv(grey_noise, variance(15)))},

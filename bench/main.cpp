@@ -1,9 +1,13 @@
+#include <vek/imglib/simd.h>
+
 #include <bench/bench.h>
 #include <support/process.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
+#include <string_view>
 #include <vector>
 
 namespace vek::bench {
@@ -76,6 +80,53 @@ void add(const std::string& name, const Measure& measure, Timing timing)
         added->UseManualTime()->Iterations(1)->Repetitions(own_repetitions);
 }
 
+constexpr std::array<std::pair<std::string_view, SimdLevel>, 3> simd_levels = {{
+    {"baseline", SimdLevel::baseline},
+    {"avx2", SimdLevel::avx2},
+    {"avx512", SimdLevel::avx512},
+}};
+
+std::string_view name_of(SimdLevel level)
+{
+    for (const auto& [name, each] : simd_levels)
+        if (each == level)
+            return name;
+    return "?";
+}
+
+/// Takes "--simd=<level>" out of the arguments and keeps the image kernels to that level, so that a processor
+/// can time each of its levels. False, with a message, for a level that is unknown or that the processor
+/// lacks.
+bool limit_simd(int& argc, char** argv)
+{
+    constexpr std::string_view flag = "--simd=";
+    int kept = 1;
+    bool good = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (!argument.starts_with(flag)) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        const std::string_view asked = argument.substr(flag.size());
+        const auto* level =
+            std::ranges::find(simd_levels, asked, &std::pair<std::string_view, SimdLevel>::first);
+        if (level == simd_levels.end()) {
+            std::fprintf(stderr, "vek-bench: unknown SIMD level \"%.*s\"; give baseline, avx2 or avx512\n",
+                         static_cast<int>(asked.size()), asked.data());
+            good = false;
+        } else if (!simd_limit(level->second)) {
+            std::fprintf(stderr, "vek-bench: this processor cannot run the SIMD level \"%.*s\"\n",
+                         static_cast<int>(asked.size()), asked.data());
+            good = false;
+        }
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    benchmark::AddCustomContext("simd", std::string(name_of(simd_level())));
+    return good;
+}
+
 } // namespace
 
 Row::Row(const std::string& name, double limit, const Measure& vek, const Measure& yardstick, Timing timing)
@@ -92,6 +143,8 @@ int main(int argc, char** argv)
     if (const std::optional<int> status = vek::test::run_as_child({argv, argv + argc}))
         return *status;
 
+    if (!vek::bench::limit_simd(argc, argv))
+        return 2;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;

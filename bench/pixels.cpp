@@ -126,6 +126,11 @@ const Row halve("halve", limit, halve_image<bwzoomop, imgspec_grey>,
 const Row halve_colour("halve_colour", limit, halve_image<rgbzoomop, imgspec_colour>,
                        WITH_OPENCV(opencv(imgspec_colour, cv_halve)));
 
+const Row mean("mean", limit, measure<bwstatop>, WITH_OPENCV(opencv(imgspec_grey, [](auto& from, auto&) {
+                   cv::Scalar mean = cv::mean(from);
+                   benchmark::DoNotOptimize(mean);
+               })));
+
 const Row mean_stddev("mean_stddev", limit, measure<bwstat2op>,
                       WITH_OPENCV(opencv(imgspec_grey, [](auto& from, auto& stddev) {
                           cv::Scalar mean;
