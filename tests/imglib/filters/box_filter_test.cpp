@@ -106,7 +106,10 @@ TEST(Filters, WriteNothingWithoutMemoryAndNeedNoMoreOnceTheyHaveRun)
         EXPECT_STREQ(refuses(&op, imgspec_grey, imgspec_grey, 0).message(), "gave 0");
     };
     check(Scoped<bwclipgripop>());
-    check(Scoped<bwminop>());
+    // A box of this height keeps its lines in a queue, which takes memory of its own.
+    Scoped<bwminop> minimum;
+    bwminop_config(&minimum, 1, 3);
+    check(minimum);
 }
 
 } // namespace

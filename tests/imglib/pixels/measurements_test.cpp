@@ -4,6 +4,7 @@
 
 #include "trials.h"
 
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -102,6 +103,22 @@ TEST(Measurements, LongBrightLinesDoNotOverflow)
     EXPECT_EQ(moments.mass, width * 200 * 255);
     EXPECT_EQ(std::pair(moments.cx, moments.cy), std::pair(width / 2, 100.0));
     EXPECT_NEAR(moments.mxx / moments.mass, (width * width - 1) / 12, 1e-2);
+
+    // Bright, and different in each channel, so that a sum that overflows or takes the wrong channel shows.
+    constexpr int colour_width = 20'000, colour_height = 20;
+    constexpr double count = double{colour_width} * colour_height;
+    Image colour = blank(imgspec_colour, colour_width, colour_height);
+    for (int y = 0; y < colour_height; ++y)
+        for (int x = 0; x < colour_width; ++x)
+            std::ranges::copy(std::array<uint8_t, 3>{255, 254, 251}, &pixel(colour, x, y));
+    Scoped<rgbstat2op> colour_sums;
+    on_each_simd_level([&] {
+        ASSERT_EQ(image_analyze(&colour, nullptr, &colour_sums), 0);
+        EXPECT_EQ(std::tuple(colour_sums.sumblue, colour_sums.sumgreen, colour_sums.sumred),
+                  std::tuple(count * 255, count * 254, count * 251));
+        EXPECT_EQ(std::tuple(colour_sums.sumsqblue, colour_sums.sumsqgreen, colour_sums.sumsqred),
+                  std::tuple(count * 255 * 255, count * 254 * 254, count * 251 * 251));
+    });
 }
 
 TEST(Measurements, RefuseImagesOfTheOtherKind)

@@ -1,15 +1,17 @@
 // The minimum and maximum kernel: for every pixel of an area, the extreme of its box, row after row.
 //
-// The box is cut at a bounding rectangle, and each channel is taken alone. Down the columns, the box's lines
-// are a queue made of two stacks, which costs three comparisons per byte for any height. Along the row, each
-// pass makes the span four times as long, so that three passes serve a width of 64. Nothing depends on the
-// picture's content.
+// The box is cut at a bounding rectangle, and each channel is taken alone. Down the columns, a box of a few
+// lines is taken in one pass over them; the lines of a taller one are a queue made of two stacks, which costs
+// three comparisons per byte for any height. Along the row, each pass makes the span up to four times as
+// long, so that three passes serve a width of 64. Nothing depends on the picture's content.
 #pragma once
 
 #include <vek/imglib/filters/box_filter.h>
 #include <vek/imglib/simd.h>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace vek {
 
@@ -33,8 +35,10 @@ public:
     {
         // The passes run over whole vectors, and each may read that much past the end of the one before.
         const ptrdiff_t length = whole_vectors(row_length(1)) + longest_vector;
-        older_ = scratch.take<uint8_t>(pitch_ * std::min<int64_t>(boxes_.reach.height(), from_.height));
-        newer_ = scratch.take<uint8_t>(pitch_);
+        if (!direct()) {
+            older_ = scratch.take<uint8_t>(pitch_ * std::min<int64_t>(boxes_.reach.height(), from_.height));
+            newer_ = scratch.take<uint8_t>(pitch_);
+        }
         columns_ = scratch.take<uint8_t>(3 * length);
         spans_ = {columns_ + length, columns_ + 2 * length};
         std::fill_n(columns_, 3 * length, Extreme::neutral);
@@ -57,6 +61,12 @@ public:
 
 private:
     static constexpr int growth = 4;
+
+    /// The most lines that a pass takes at once. A queue costs more for a box of fewer lines.
+    static constexpr int most_parts = 5; // as many as extremes_of() names
+
+    /// Where the lines or spans of a pass begin. The unused ones repeat the last.
+    using Parts = std::array<const uint8_t*, most_parts>;
 
     static Boxes cut_reach(Boxes boxes, const lrect& bound)
     {
@@ -83,11 +93,33 @@ private:
         }
     }
 
-    static void of_four(std::array<const uint8_t*, growth> in, uint8_t* __restrict out, ptrdiff_t count)
+    template <int parts>
+    static void of_parts(Parts in, uint8_t* __restrict out, ptrdiff_t count)
     {
-        for (ptrdiff_t i = 0; i < count; ++i)
-            out[i] = Extreme::of(Extreme::of(in[0][i], in[1][i]), Extreme::of(in[2][i], in[3][i]));
+        for (ptrdiff_t i = 0; i < count; ++i) {
+            uint8_t extreme = in[0][i];
+            for (int k = 1; k < parts; ++k)
+                extreme = Extreme::of(extreme, in[k][i]);
+            out[i] = extreme;
+        }
     }
+
+    /// Takes only the parts up to the first repeat, with a loop for their number.
+    static void extremes_of(const Parts& in, uint8_t* out, ptrdiff_t count)
+    {
+        int parts = 1;
+        while (parts < most_parts && in[parts] != in[parts - 1])
+            ++parts;
+        switch (parts) {
+        case 1: return vectorised<of_parts<1>>(in, out, count);
+        case 2: return vectorised<of_parts<2>>(in, out, count);
+        case 3: return vectorised<of_parts<3>>(in, out, count);
+        case 4: return vectorised<of_parts<4>>(in, out, count);
+        default: return vectorised<of_parts<most_parts>>(in, out, count);
+        }
+    }
+
+    bool direct() const { return boxes_.reach.height() <= most_parts; }
 
     /// The bytes in a row of extremes over `span` columns each.
     ptrdiff_t row_length(int64_t span) const
@@ -98,10 +130,10 @@ private:
     /// From extremes over `span` columns to those over `wider`. The spans may overlap.
     void widen(const uint8_t* in, int64_t span, uint8_t* out, int64_t wider, ptrdiff_t count) const
     {
-        std::array<const uint8_t*, growth> parts;
-        for (int k = 0; k < growth; ++k)
-            parts[k] = in + std::min(k * span, wider - span) * channels_;
-        vectorised<of_four>(parts, out, count);
+        Parts parts;
+        for (int k = 0; k < most_parts; ++k)
+            parts[k] = in + std::min(std::min(k, growth - 1) * span, wider - span) * channels_;
+        extremes_of(parts, out, count);
     }
 
     /// The extremes of the lines from `y` up to the split.
@@ -120,10 +152,18 @@ private:
     {
         const int64_t top = std::max<int64_t>(y_ - boxes_.reach.up, 0);
         const int64_t bottom = std::min<int64_t>(y_ + boxes_.reach.down, from_.height - 1);
+        const int64_t outside = from_.rect.left - (boxes_.area.left - boxes_.reach.left);
+        uint8_t* out = columns_ + outside * channels_;
+        if (direct()) {
+            Parts lines;
+            for (int k = 0; k < most_parts; ++k)
+                lines[k] = from_.row(std::min(top + k, bottom));
+            extremes_of(lines, out, count_);
+            return;
+        }
         if (top >= split_)
             restack(top, bottom);
-        const int64_t outside = from_.rect.left - (boxes_.area.left - boxes_.reach.left);
-        vectorised<enter>(from_.row(bottom), newer_, older_from(top), columns_ + outside * channels_, count_);
+        vectorised<enter>(from_.row(bottom), newer_, older_from(top), out, count_);
     }
 
     Boxes boxes_;
@@ -133,8 +173,8 @@ private:
     ptrdiff_t pitch_;
     int64_t y_;
     int64_t split_ = 0; ///< the first line that is not in `older_`
-    uint8_t* older_;
-    uint8_t* newer_; ///< the extremes of the lines from the split on
+    uint8_t* older_ = nullptr;
+    uint8_t* newer_ = nullptr; ///< the extremes of the lines from the split on
     uint8_t* columns_;
     std::array<uint8_t*, 2> spans_;
 };

@@ -3,6 +3,8 @@
 #include <vek/imglib/pixels/statistics.h>
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace vek {
 
@@ -14,41 +16,113 @@ struct Sums {
     Sum squares;
 };
 
-template <class Sum, imgspec kind>
-using ChannelSums = std::array<Sums<Sum>, kind>;
+template <imgspec kind>
+using ChannelSums = std::array<Sums<uint64_t>, kind>;
 
 enum class Squares { without, with };
 
-/// So many squares fit a signed 32-bit sum, which is what the multiply-and-add instructions make.
-constexpr ptrdiff_t summable_run = 1 << 15;
-
+/// Sums the bytes of an area's lines, channel by channel, in the 16-bit lanes of a vector, with the squares
+/// in 32-bit lanes. A compiler widens each byte to 32 bits for such a sum, which costs four times as much.
+///
+/// A step takes one vector at each of `kind` places, so that every lane of every place always meets the same
+/// channel. Each 16-bit lane is split into its two bytes, and a square of 16 bits into its two halves, so
+/// that each accumulator's lane holds one byte position. The bytes after the last whole step are added one by
+/// one.
 template <imgspec kind, Squares squares>
-ChannelSums<int32_t, kind> sum_run(const uint8_t* in, ptrdiff_t length)
-{
-    ChannelSums<int32_t, kind> sums{};
-    for (ptrdiff_t x = 0; x < length; ++x)
-        for (int channel = 0; channel < kind; ++channel) {
-            const int16_t value = in[kind * x + channel];
-            sums[channel].values += value;
-            if constexpr (squares == Squares::with)
-                sums[channel].squares += value * value;
-        }
-    return sums;
-}
+struct SumLanes {
+    template <int bytes>
+    static ChannelSums<kind> run(Source area)
+    {
+        using Words = Lanes<uint16_t, bytes>;
+        using Pairs = Lanes<uint32_t, bytes>;
+        constexpr ptrdiff_t step = ptrdiff_t{kind} * bytes;
 
-template <imgspec kind, Squares squares>
-ChannelSums<uint64_t, kind> sum_rows(Source area)
-{
-    ChannelSums<uint64_t, kind> totals{};
-    for (int32_t y = 0; y < area.height; ++y)
-        for_each_run(area.width, summable_run, [&](ptrdiff_t first, ptrdiff_t count) {
-            const auto sums = sum_run<kind, squares>(area.row(y) + kind * first, count);
-            for (int channel = 0; channel < kind; ++channel) {
-                totals[channel].values += sums[channel].values;
-                totals[channel].squares += sums[channel].squares;
+        struct Place {
+            Words low;
+            Words high;
+            Pairs squared[4]; ///< by the byte's position in a 32-bit lane
+        };
+        std::array<Place, kind> places{};
+        ChannelSums<kind> totals{};
+        int steps = 0;
+
+        // Which of the two bytes of a 16-bit lane `low` takes.
+        constexpr int low_byte = std::endian::native == std::endian::little ? 0 : 1;
+        const auto empty_places = [&] {
+            for (int place = 0; place < kind; ++place) {
+                const Place& sums = places[place];
+                for (int lane = 0; lane < bytes / 2; ++lane) {
+                    const int byte = place * bytes + 2 * lane;
+                    totals[(byte + low_byte) % kind].values += sums.low[lane];
+                    totals[(byte + 1 - low_byte) % kind].values += sums.high[lane];
+                }
+                if constexpr (squares == Squares::with)
+                    for (int lane = 0; lane < bytes / 4; ++lane)
+                        for (int position = 0; position < 4; ++position) {
+                            const int byte = place * bytes + 4 * lane + byte_of_square(position);
+                            totals[byte % kind].squares += sums.squared[position][lane];
+                        }
             }
-        });
-    return totals;
+            places = {};
+            steps = 0;
+        };
+
+        for (int32_t y = 0; y < area.height; ++y) {
+            const uint8_t* in = area.row(y);
+            const ptrdiff_t length = ptrdiff_t{area.width} * kind;
+            ptrdiff_t x = 0;
+            for (; x + step <= length; x += step) {
+                if (steps == most_steps)
+                    empty_places();
+                ++steps;
+                for (int place = 0; place < kind; ++place) {
+                    Words words;
+                    std::memcpy(&words, in + x + place * bytes, bytes);
+                    const Words low = words & channel_max;
+                    const Words high = words >> 8;
+                    Place& sums = places[place];
+                    sums.low += low;
+                    sums.high += high;
+                    if constexpr (squares == Squares::with) {
+                        const auto low_squares = (Pairs)(low * low);
+                        const auto high_squares = (Pairs)(high * high);
+                        sums.squared[0] += low_squares & UINT16_MAX;
+                        sums.squared[1] += high_squares & UINT16_MAX;
+                        sums.squared[2] += low_squares >> 16;
+                        sums.squared[3] += high_squares >> 16;
+                    }
+                }
+            }
+            for (; x < length; ++x) {
+                const uint32_t value = in[x];
+                totals[x % kind].values += value;
+                if constexpr (squares == Squares::with)
+                    totals[x % kind].squares += value * value;
+            }
+        }
+        empty_places();
+        return totals;
+    }
+
+private:
+    /// So many steps fit a 16-bit lane, each adding at most 255.
+    static constexpr int most_steps = UINT16_MAX / channel_max;
+
+    /// Where in a 32-bit lane the byte lies whose square is at `position`: 0 and 2 are the halves of the low
+    /// bytes' squares, 1 and 3 of the high bytes'.
+    static constexpr int byte_of_square(int position)
+    {
+        constexpr bool little = std::endian::native == std::endian::little;
+        const int word = little ? position / 2 : 1 - position / 2;
+        const int byte = little ? position % 2 : 1 - position % 2;
+        return 2 * word + byte;
+    }
+};
+
+template <imgspec kind, Squares squares>
+ChannelSums<kind> sum_rows(Source area)
+{
+    return vectorised_lanes<SumLanes<kind, squares>>(area);
 }
 
 template <imgspec kind>
@@ -77,7 +151,7 @@ uint32_t pixel_count(const Source& area)
 template <class Op, Squares squares>
 void sum_grey(Op* self, Source area)
 {
-    const auto [grey] = vectorised<sum_rows<imgspec_grey, squares>>(area);
+    const auto [grey] = sum_rows<imgspec_grey, squares>(area);
     self->count = pixel_count(area);
     self->sum = grey.values;
     if constexpr (squares == Squares::with)
@@ -87,7 +161,7 @@ void sum_grey(Op* self, Source area)
 template <class Op, Squares squares>
 void sum_colour(Op* self, Source area)
 {
-    const auto [blue, green, red] = vectorised<sum_rows<imgspec_colour, squares>>(area);
+    const auto [blue, green, red] = sum_rows<imgspec_colour, squares>(area);
     self->count = pixel_count(area);
     self->sumred = red.values;
     self->sumgreen = green.values;
@@ -101,7 +175,7 @@ void sum_colour(Op* self, Source area)
 
 void average_colour(rgbavrgop* self, Source area)
 {
-    const auto [blue, green, red] = vectorised<sum_rows<imgspec_colour, Squares::without>>(area);
+    const auto [blue, green, red] = sum_rows<imgspec_colour, Squares::without>(area);
     const uint32_t count = std::max(pixel_count(area), 1U);
     const auto mean = [count](auto sum) { return static_cast<uint8_t>(sum / count); };
     self->meancolor = rgb24{mean(blue.values), mean(green.values), mean(red.values)};

@@ -8,10 +8,11 @@ namespace vek {
 
 namespace {
 
-uint16_t threshold_run(const uint8_t* __restrict in, uint8_t* __restrict out, ptrdiff_t length,
-                       uint8_t threshold, uint8_t low, uint8_t high)
+/// Counts in bytes: a wider count would double the work of the loop.
+uint8_t threshold_run(const uint8_t* __restrict in, uint8_t* __restrict out, ptrdiff_t length,
+                      uint8_t threshold, uint8_t low, uint8_t high)
 {
-    uint16_t highs = 0;
+    uint8_t highs = 0;
     for (ptrdiff_t x = 0; x < length; ++x) {
         const uint8_t is_high = in[x] >= threshold;
         out[x] = is_high ? high : low;
@@ -23,11 +24,22 @@ uint16_t threshold_run(const uint8_t* __restrict in, uint8_t* __restrict out, pt
 /// Gives the number of high pixels.
 uint32_t threshold_rows(Source from, Target to, uint8_t threshold, uint8_t low, uint8_t high)
 {
+    // A count of whole vectors at every level that fits a byte. Being a constant, it leaves no remainder
+    // loop.
+    constexpr ptrdiff_t run = 192;
     uint32_t highs = 0;
-    for (int32_t y = 0; y < from.height; ++y)
-        for_each_run(from.width, UINT16_MAX, [&](ptrdiff_t first, ptrdiff_t count) {
-            highs += threshold_run(from.row(y) + first, to.row(y) + first, count, threshold, low, high);
-        });
+    for (int32_t y = 0; y < from.height; ++y) {
+        const uint8_t* in = from.row(y);
+        uint8_t* out = to.row(y);
+        ptrdiff_t x = 0;
+        for (; x + run <= from.width; x += run)
+            highs += threshold_run(in + x, out + x, run, threshold, low, high);
+        for (; x < from.width; ++x) {
+            const uint8_t is_high = in[x] >= threshold;
+            out[x] = is_high ? high : low;
+            highs += is_high;
+        }
+    }
     return highs;
 }
 

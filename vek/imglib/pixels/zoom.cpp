@@ -8,10 +8,17 @@ namespace vek {
 
 namespace {
 
+/// Two neighbours are read as one 16-bit word, which vectorises without shuffles. The sum of its two bytes is
+/// the same in either byte order.
 void halve_grey_row(const uint8_t* upper, const uint8_t* lower, uint8_t* __restrict out, ptrdiff_t width)
 {
+    const auto pair_sum = [](const uint8_t* pair) {
+        uint16_t word;
+        std::memcpy(&word, pair, sizeof word);
+        return (word & channel_max) + (word >> 8);
+    };
     for (ptrdiff_t x = 0; x < width; ++x)
-        out[x] = (upper[2 * x] + upper[2 * x + 1] + lower[2 * x] + lower[2 * x + 1]) / 4;
+        out[x] = (pair_sum(upper + 2 * x) + pair_sum(lower + 2 * x)) / 4;
 }
 
 /// A stride of six bytes does not vectorise. It is quicker to average the block at every pixel, and then keep
