@@ -62,16 +62,22 @@ TEST(Handles, StayDistinctThroughGrowthAndChurn)
 TEST(Handles, SurviveATableThatCannotGrow)
 {
     int object;
-    Handle first = handle_issue(apple, &object);
+    const uint32_t count_before = handle_count();
+    std::vector<Handle> issued{handle_issue(apple, &object)};
+    issued.reserve(1'000'000);
     const bool refused = with_scarce_heap(0, [&] {
         for (int i = 0; i < 1'000'000; ++i)
-            if (!handle_issue(pear, &object))
+            if (!issued.emplace_back(handle_issue(pear, &object)))
                 return true;
         return false;
     });
     EXPECT_TRUE(refused);
-    EXPECT_EQ(handle_find(apple, first), &object);
-    EXPECT_NE(handle_issue(pear, &object), 0U);
+    EXPECT_EQ(handle_find(apple, issued.front()), &object);
+    EXPECT_NE(issued.emplace_back(handle_issue(pear, &object)), 0U);
+
+    for (Handle& handle : issued)
+        handle_revoke(&handle);
+    EXPECT_EQ(handle_count(), count_before);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -28,14 +30,36 @@ protected:
         EXPECT_EQ(msgwnd_init(&window, "Test", procedure), 0);
     }
 
-    ~Loop() override { msgwnd_term(&window); }
+    ~Loop() override
+    {
+        msgwnd_term(&window);
+        for (const int descriptor : descriptors)
+            close(descriptor);
+    }
+
+    /// Gives `descriptor` to the fixture, which closes it when the test ends. The sockets of a test are
+    /// opened close-on-exec, so that the children of later tests in the same process inherit none of them.
+    int owned(int descriptor)
+    {
+        EXPECT_GE(descriptor, 0);
+        descriptors.push_back(descriptor);
+        return descriptor;
+    }
+
+    void close_owned(int descriptor)
+    {
+        std::erase(descriptors, descriptor);
+        close(descriptor);
+    }
+
+    int owned_socket(int type) { return owned(socket(AF_INET, type | SOCK_CLOEXEC, 0)); }
 
     Connection watched_connection()
     {
         int ends[2];
-        EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
-        EXPECT_EQ(loop_watch_input(&window, ends[0]), 0);
-        return {ends[0], ends[1]};
+        EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        EXPECT_EQ(loop_watch_input(&window, owned(ends[0])), 0);
+        return {ends[0], owned(ends[1])};
     }
 
     static void send_byte(int descriptor) { EXPECT_EQ(write(descriptor, "x", 1), 1); }
@@ -61,13 +85,14 @@ protected:
     static inline Notices heard;
     static inline std::function<void(int descriptor)> react;
     msgwnd window;
+    std::vector<int> descriptors;
 };
 
 TEST_F(Loop, ReportsTheCloseOnceAndAfterTheData)
 {
     const auto [near, far] = watched_connection();
     send_byte(far);
-    close(far);
+    close_owned(far);
     EXPECT_EQ(turn(), Notices{Readable});
     EXPECT_EQ(turn(), Notices{Readable});
 
@@ -94,14 +119,14 @@ TEST_F(Loop, ReportsRoomToWriteOncePerRequest)
 
 TEST_F(Loop, ReportsAFailedConnectAsWritableAndAWaitingOneAsAcceptable)
 {
-    const int server = socket(AF_INET, SOCK_STREAM, 0);
+    const int server = owned_socket(SOCK_STREAM);
     sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
     auto* name = reinterpret_cast<sockaddr*>(&address);
     socklen_t size = sizeof address;
     ASSERT_EQ(bind(server, name, size), 0);
     getsockname(server, name, &size);
 
-    const int refused = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    const int refused = owned_socket(SOCK_STREAM | SOCK_NONBLOCK);
     connect(refused, name, size);
     loop_watch_input(&window, refused);
     loop_watch_output(&window, refused);
@@ -110,7 +135,7 @@ TEST_F(Loop, ReportsAFailedConnectAsWritableAndAWaitingOneAsAcceptable)
 
     listen(server, 1);
     loop_watch_input(&window, server);
-    ASSERT_EQ(connect(socket(AF_INET, SOCK_STREAM, 0), name, size), 0);
+    ASSERT_EQ(connect(owned_socket(SOCK_STREAM), name, size), 0);
     EXPECT_EQ(next_notices(), Notices{Acceptable});
 }
 
@@ -123,7 +148,7 @@ TEST_F(Loop, SaysNothingOfADescriptorClosedEarlierInTheTurnEvenIfItsNumberIsReus
     react = [&](int first) {
         const int other = first == a.near ? b.near : a.near;
         loop_forget(other);
-        close(other);
+        close_owned(other);
         EXPECT_EQ(watched_connection().near, other);
     };
     EXPECT_EQ(turn(), Notices{Readable});
@@ -161,6 +186,16 @@ TEST_F(Loop, GivesOneWakeupPerPostAndOneExpiryForTheLatestArming)
     EXPECT_GE(std::chrono::steady_clock::now() - armed_at, std::chrono::milliseconds(20));
     run_pending();
     EXPECT_EQ(heard, Notices{Timer});
+}
+
+TEST_F(Loop, ForgetsItsPostsAndItsTimerWhenItCloses)
+{
+    loop_set_main_window(&window);
+    loop_post();
+    loop_arm_timer(0);
+    msgwnd_term(&window); // the last window closes the loop
+    ASSERT_EQ(msgwnd_init(&window, "Test", procedure), 0);
+    EXPECT_EQ(loop_turn(0), 0);
 }
 
 TEST_F(Loop, EndsWithItsLastWindowEvenInTheMiddleOfATurn)

@@ -77,6 +77,8 @@ RawSocket RawSocket::connect_to_process(const std::string& name)
 RawSocket RawSocket::listener(uint16_t port, const char* host)
 {
     RawSocket made(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    // An earlier test of the same process may have left the port in TIME_WAIT.
+    switch_on(made.descriptor_, SOL_SOCKET, SO_REUSEADDR);
     attach(bind, made.descriptor_, port, host);
     checked(listen(made.descriptor_, SOMAXCONN));
     return made;

@@ -365,6 +365,9 @@ void loop_close()
         if (descriptor != no_descriptor)
             close(descriptor);
     delete std::exchange(loop.watches, nullptr);
+    // What was posted or armed belongs to this loop, not to the next one opened.
+    loop.wakeups = 0;
+    loop.timer_due.reset();
 }
 
 void loop_forget_window(const msgwnd* window)
