@@ -7,6 +7,7 @@
 //
 //     VEK_FUZZ_CHECK(condition)     aborts, naming the condition and its line, when it is false
 //     same_bytes(got, expected)     whether they are equal, saying where they differ if not
+//     same_text(got, expected)      likewise for texts, showing both
 //     Input                         takes bytes off the front of the input: byte(), take(n), rest()
 //     BytePort                      a serport that pulls from bytes and keeps the segments pushed to it
 //     HeapWatch                     the most heap held at once while it lives, beyond that at its start
@@ -47,6 +48,16 @@ inline bool same_bytes(std::span<const uint8_t> got, std::span<const uint8_t> ex
     const size_t offset = static_cast<size_t>(at - got.begin());
     std::fprintf(stderr, "%zu bytes where %zu were expected, first different at %zu\n", got.size(),
                  expected.size(), offset);
+    return false;
+}
+
+/// Whether the two texts are equal; if not, shows both on standard error.
+inline bool same_text(std::string_view got, std::string_view expected)
+{
+    if (got == expected)
+        return true;
+    std::fprintf(stderr, "got      \"%.*s\"\nexpected \"%.*s\"\n", static_cast<int>(got.size()), got.data(),
+                 static_cast<int>(expected.size()), expected.data());
     return false;
 }
 
