@@ -2,8 +2,9 @@
 //
 // The box is cut at a bounding rectangle, and each channel is taken alone. Down the columns, a box of a few
 // lines is taken in one pass over them; the lines of a taller one are a queue made of two stacks, which costs
-// three comparisons per byte for any height. Along the row, each pass makes the span up to four times as
-// long, so that three passes serve a width of 64. Nothing depends on the picture's content.
+// three comparisons per byte for any height. Along the row, each pass makes the span four times as long, and
+// the last up to five times, so that three passes serve a width of 80. Nothing depends on the picture's
+// content.
 #pragma once
 
 #include <vek/imglib/filters/box_filter.h>
@@ -51,7 +52,7 @@ public:
         ++y_;
         const uint8_t* in = columns_;
         int64_t span = 1;
-        for (; span * growth < boxes_.reach.width(); span *= growth) {
+        for (; span * most_parts < boxes_.reach.width(); span *= growth) {
             widen(in, span, spans_[0], span * growth, whole_vectors(row_length(span * growth)));
             in = spans_[0];
             std::swap(spans_[0], spans_[1]);
@@ -62,7 +63,7 @@ public:
 private:
     static constexpr int growth = 4;
 
-    /// The most lines that a pass takes at once. A queue costs more for a box of fewer lines.
+    /// The most lines or spans that a pass takes at once. A queue costs more for a box of fewer lines.
     static constexpr int most_parts = 5; // as many as extremes_of() names
 
     /// Where the lines or spans of a pass begin. The unused ones repeat the last.
@@ -132,7 +133,7 @@ private:
     {
         Parts parts;
         for (int k = 0; k < most_parts; ++k)
-            parts[k] = in + std::min(std::min(k, growth - 1) * span, wider - span) * channels_;
+            parts[k] = in + std::min(k * span, wider - span) * channels_;
         extremes_of(parts, out, count);
     }
 
