@@ -3,6 +3,7 @@
 #include <vek/imglib/simd.h>
 
 #include <cstring>
+#include <utility>
 
 namespace vek {
 
@@ -21,10 +22,20 @@ void halve_grey_row(const uint8_t* upper, const uint8_t* lower, uint8_t* __restr
         out[x] = (pair_sum(upper + 2 * x) + pair_sum(lower + 2 * x)) / 4;
 }
 
+/// Fills `kept` with the first pixel of each pair in `pairs`, as far as it reaches.
+template <class Vector, class Half, size_t... lane>
+void keep_first_pixels(const Vector& pairs, Half& kept, std::index_sequence<lane...>)
+{
+    kept = __builtin_shufflevector(pairs, pairs, (lane / 3 * 6 + lane % 3)...);
+}
+
 /// A stride of six bytes does not vectorise. It is quicker to average the block at every pixel, and then keep
-/// every other one.
+/// every other one: a vector holds a few pairs whole, and is shuffled into half a vector.
+template <int bytes>
 void halve_colour_row(const uint8_t* upper, const uint8_t* lower, uint8_t* __restrict out, ptrdiff_t width)
 {
+    using Half = Lanes<uint8_t, bytes / 2>;
+    constexpr ptrdiff_t pairs = bytes / 6;
     constexpr ptrdiff_t run = 512;
     uint8_t means[6 * run];
     for_each_run(width, run, [&](ptrdiff_t first, ptrdiff_t count) {
@@ -33,22 +44,37 @@ void halve_colour_row(const uint8_t* upper, const uint8_t* lower, uint8_t* __res
         for (ptrdiff_t i = 0; i < 6 * count - 3; ++i)
             means[i] = (a[i] + a[i + 3] + b[i] + b[i + 3]) / 4;
 
-        // Four bytes move in one step; the next pixel overwrites the one too many.
-        const ptrdiff_t last = count - 1;
-#pragma GCC unroll 8
-        for (ptrdiff_t x = 0; x < last; ++x)
-            std::memcpy(out + 3 * (first + x), means + 6 * x, 4);
-        std::memcpy(out + 3 * (first + last), means + 6 * last, 3);
+        // Half a vector holds a byte or two more than the pixels kept, which go to the next pixel. The last
+        // few pixels of a run move one by one.
+        uint8_t* kept = out + 3 * first;
+        ptrdiff_t x = 0;
+        for (; x + pairs < count; x += pairs) {
+            Lanes<uint8_t, bytes> block;
+            std::memcpy(&block, means + 6 * x, bytes);
+            Half half;
+            keep_first_pixels(block, half, std::make_index_sequence<bytes / 2>{});
+            std::memcpy(kept + 3 * x, &half, bytes / 2);
+        }
+        for (; x < count; ++x)
+            std::memcpy(kept + 3 * x, means + 6 * x, 3);
     });
 }
 
 template <imgspec kind>
-void halve_rows(Source from, Target to)
-{
-    constexpr auto halve_row = kind == imgspec_grey ? halve_grey_row : halve_colour_row;
-    for (int32_t y = 0; y < to.height; ++y)
-        halve_row(from.row(2 * y), from.row(2 * y + 1), to.row(y), to.width);
-}
+struct HalveRows {
+    template <int bytes>
+    static void run(Source from, Target to)
+    {
+        for (int32_t y = 0; y < to.height; ++y) {
+            const uint8_t* upper = from.row(2 * y);
+            const uint8_t* lower = from.row(2 * y + 1);
+            if constexpr (kind == imgspec_grey)
+                halve_grey_row(upper, lower, to.row(y), to.width);
+            else
+                halve_colour_row<bytes>(upper, lower, to.row(y), to.width);
+        }
+    }
+};
 
 template <imgspec kind>
 void shrink_rows(Source from, Target to)
@@ -115,7 +141,7 @@ int zoom(img2op*, const imgdscr* src, const lrect* srcrect, imgdscr* dst, const 
     if (to.empty())
         return 0;
     if (from.width / to.width == 2 && from.height / to.height == 2)
-        vectorised<halve_rows<kind>>(from, to);
+        vectorised_lanes<HalveRows<kind>>(from, to);
     else
         shrink_rows<kind>(from, to);
     return 0;
