@@ -2,7 +2,7 @@
 
 PACKAGES := g++ cmake ninja-build pkg-config clang-format libgtest-dev libbenchmark-dev \
             libjpeg62-turbo-dev libjpeg-turbo-progs netpbm iproute2 util-linux
-YARDSTICK := libopencv-imgproc-dev
+YARDSTICK := libopencv-imgproc-dev libsystemd-dev dbus-daemon
 LINTER := clang-tidy-16
 FUZZER := clang-14 libclang-rt-14-dev
 

@@ -11,6 +11,7 @@
 #include <vek/os/loop.h>
 
 #include <bench/bench.h>
+#include <bench/dbus.h>
 #include <bench/relay.h>
 #include <support/broker.h>
 #include <support/client_kernel.h>
@@ -231,6 +232,9 @@ const ChildMain request_scene("request", [](const Arguments&) {
     return time_requests();
 });
 
+const ChildMain dbus_scene("request_dbus",
+                           [](const Arguments&) { return report(dbus_request_seconds(round_trips)); });
+
 const ChildMain peered_scene("request_peered", [](const Arguments&) {
     require(enter_private_network(), "this system does not let a user make a private network");
     const Broker near("127.0.0.2", "bench"), far("127.0.0.3", "bench");
@@ -317,6 +321,8 @@ Measure attach_clients(int count)
 }
 
 const Row request("request", 2.5, play(request_scene), through_relays(1), Timing::Own);
+const Row request_dbus("request_dbus", 1, dbus_available() ? play(request_scene) : Measure{},
+                       dbus_available() ? play(dbus_scene) : Measure{}, Timing::Own);
 const Row event("event", 1, play(event_scene), through_relays(1), Timing::Own);
 const Row request_peered("request_peered", 2.5, play(peered_scene), through_relays(2), Timing::Own);
 const Row bulk("bulk", 2.5, play(bulk_scene), through_relays(1, picture_bytes, pictures), Timing::Own);
