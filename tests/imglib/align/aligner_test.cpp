@@ -1,6 +1,7 @@
 #include <vek/imglib/align/corr_align.h>
 #include <vek/imglib/filters/box_mean.h>
 
+#include "scenes.h"
 #include <support/filters.h>
 #include <support/heap.h>
 #include <support/output.h>
@@ -165,6 +166,50 @@ TEST_F(Alignment, MildNoiseDoesNoHarm)
     EXPECT_GE(hit_rate({6, 6}, false, 8), 0.99);
 }
 
+// A wall whose bricks repeat within twice the range, and cells so smooth that neighbouring positions round
+// to the same 8-bit correlation: every third shift in the range, clean, noisy, brighter and both.
+TEST_F(Alignment, RepeatingAndSmoothPicturesAreFoundExactly)
+{
+    constexpr int side = 512;
+    constexpr int range = 32;
+    constexpr img_align_par par{.levels = 2, .hw = 16, .hh = 16, .contrast = 0, .uniqueness = 0.8};
+    const struct {
+        double sigma;
+        int brighter;
+    } spoilt[] = {{0, 0}, {3, 0}, {0, 20}, {3, 20}};
+    const auto crop = [](const image& scene, lrect area) {
+        Scoped<rgbcpyop> copy;
+        Image view;
+        image_filter(&scene, &area, &view, nullptr, &copy);
+        return view;
+    };
+
+    for (const auto& [what, scene] :
+         {std::pair("bricks", brick_wall(side, 1)), std::pair("cells", cells(side, 2))}) {
+        Aligner aligner(par);
+        ASSERT_EQ(aligner.learn(crop(scene, {range, range, side - range, side - range}), {range, range}), 0);
+        const lpnt pos = aligner.model.Pos;
+        constexpr int reach = range + par.hw + 1;
+        const lrect searched{pos.x - reach, pos.y - reach, pos.x + reach + 1, pos.y + reach + 1};
+        std::mt19937 grain(5);
+        Tally tally;
+        int wrong = 0;
+        for (const auto& [sigma, brighter] : spoilt)
+            for (int dy = -range; dy <= range; dy += 3)
+                for (int dx = -range; dx <= range; dx += 3) {
+                    const lrect area{range - dx, range - dy, side - range - dx, side - range - dy};
+                    const Image view = crop(scene, area);
+                    spoil(view, searched, sigma, brighter, grain);
+                    const bool found = aligner.find(view) == 0;
+                    ++tally.tried;
+                    tally.hits += found && aligner.offset == dpnt(dx, dy);
+                    wrong += found && aligner.offset != dpnt(dx, dy);
+                }
+        EXPECT_GE(tally.hits, 0.995 * tally.tried) << what;
+        EXPECT_EQ(wrong, 0) << what;
+    }
+}
+
 TEST_F(Alignment, AnOffsetCountsFromThePositionWhenTheRegionStartsOutsideTheImage)
 {
     const Image scene = textured_scene(dice);
@@ -191,6 +236,8 @@ TEST_F(Alignment, NothingIsLearntWithoutAUniqueTexturedUnsaturatedPattern)
     } cases[] = {
         {"flat", painted(imgspec_colour, 90, 90, [](int, int) { return 99; })},
         {"periodic", grid()},
+        {"repeating within twice the range",
+         painted(imgspec_colour, 120, 120, [](int x, int y) { return x % 15 < 5 && y % 15 < 5 ? 200 : 40; })},
         {"saturated", speckled},
         {"grey", dice.noise(imgspec_grey, 90, 90)},
         {"without pixels", blank(0, 90, 90)},

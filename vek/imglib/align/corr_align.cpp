@@ -1,8 +1,12 @@
 #include <vek/imglib/align/corr_align.h>
+#include <vek/imglib/align/cross_sums.h>
 #include <vek/objects/number.h>
 #include <vek/objects/prodreg.h>
 
+#include <algorithm>
+#include <array>
 #include <optional>
+#include <span>
 
 namespace vek {
 
@@ -156,13 +160,23 @@ Verdict test_at_level(corr_align* self, int32_t level, lpnt position, dpnt reach
 }
 
 /// Follows a candidate down the levels. The position of one that passes ends at level 0.
+///
+/// A search looks at every displacement within the range of wherever the pattern has gone, so it meets all
+/// that lies within twice the range of the pattern. At level 0, where a search decides, the pattern must be
+/// unique in all of that. The coarsest level need not be: a search follows several of its peaks.
 Verdict corr_align_position_test(corr_align* self, const dpnt& range, lpnt& position)
 {
+    const auto reach = [&](int32_t level) {
+        if (level == 0)
+            return dpnt{2 * range.x, 2 * range.y};
+        return level == self->par.levels ? at_level(range, level) : dpnt{test_reach, test_reach};
+    };
     int32_t level = self->par.levels;
-    Verdict verdict = test_at_level(self, level, position, at_level(range, level));
+    Verdict verdict = test_at_level(self, level, position, reach(level));
     while (verdict == Verdict::passed && level > 0) {
         position = {2 * position.x, 2 * position.y};
-        verdict = test_at_level(self, --level, position, {test_reach, test_reach});
+        --level;
+        verdict = test_at_level(self, level, position, reach(level));
     }
     return verdict;
 }
@@ -211,11 +225,11 @@ int build_step(corr_align* self, const image* reference, const dpnt& range)
 }
 
 // Searching
-
-struct Match {
-    lpnt corner; ///< the pattern's top-left one, in the search region
-    uint8_t value;
-};
+//
+// At the coarsest level a pattern and a picture that is not shifted by a whole coarse pixel are sampled at
+// different phases, so a repeat of the texture there may outscore the true place. The strongest few peaks
+// are therefore each followed down to level 0, and the best of them at full resolution wins. There, too,
+// neighbours of a smooth picture round alike; such a tie goes to the higher exact correlation.
 
 /// All that the pattern covers at any displacement within the range, as far as it is in the image.
 lrect search_region(const PatternModel& model, const image* img)
@@ -228,31 +242,226 @@ lrect search_region(const PatternModel& model, const image* img)
     return area_clipped(image_dscr(img), &region);
 }
 
-/// The best match at one level: near that of the coarser level, or anywhere if there is none.
-std::optional<Match> corr_align_find_corr_max(corr_align* self, int32_t level, std::optional<Match> coarser)
+/// The most peaks that the coarsest level hands down.
+constexpr int handed_down = 8;
+
+/// How far below the best match at a finer level another may lie and still be followed.
+constexpr int contender_margin = 32;
+
+struct Match {
+    lpnt corner;       ///< the pattern's top-left one, in the search region
+    uint8_t value = 0; ///< the correlation in 8 bits
+    double exact = 0;  ///< the correlation before rounding, once it is needed to settle a tie
+};
+
+bool better(const Match& a, const Match& b)
 {
+    return a.value != b.value ? a.value > b.value : a.exact > b.exact;
+}
+
+/// One level of the search region and of the pattern, of which the part of odd size is used.
+struct SearchLevel {
     Image img;
     Image pattern;
-    if (imgpyramid_get(&self->imgpyr, level, &img) < 0 || imgpyramid_get(&self->patpyr, level, &pattern) < 0)
-        return {};
-    const lpnt size = size_of(img);
-    const lpnt half{(size_of(pattern).x - 1) / 2, (size_of(pattern).y - 1) / 2};
-    const lrect odd_part{0, 0, 2 * half.x + 1, 2 * half.y + 1};
-    if (odd_part.right > size.x || odd_part.bottom > size.y)
-        return {};
+    lpnt half;
+};
 
-    lrect centres{half.x, half.y, size.x - half.x, size.y - half.y};
-    if (coarser)
-        centres = rect_around({2 * coarser->corner.x + half.x, 2 * coarser->corner.y + half.y},
-                              {search_reach, search_reach});
-    Image matches;
-    if (image_redef(&matches, imgspec_grey, centres.right - centres.left, centres.bottom - centres.top) < 0 ||
-        rgbcorrop_config(&self->corrop, &pattern, &odd_part) < 0 ||
-        image_filter(&img, &centres, &matches, nullptr, &self->corrop) < 0 ||
-        image_analyze(&matches, nullptr, &self->maxop) < 0)
+std::optional<SearchLevel> search_level(corr_align* self, int32_t level)
+{
+    SearchLevel at;
+    if (imgpyramid_get(&self->imgpyr, level, &at.img) < 0 ||
+        imgpyramid_get(&self->patpyr, level, &at.pattern) < 0)
         return {};
-    const bwmaxcorrop& best = self->maxop;
-    return Match{{centres.left + best.x - half.x, centres.top + best.y - half.y}, best.value};
+    const lpnt size = size_of(at.img);
+    at.half = {(size_of(at.pattern).x - 1) / 2, (size_of(at.pattern).y - 1) / 2};
+    const lrect odd_part{0, 0, 2 * at.half.x + 1, 2 * at.half.y + 1};
+    if (odd_part.right > size.x || odd_part.bottom > size.y ||
+        rgbcorrop_config(&self->corrop, &at.pattern, &odd_part) < 0)
+        return {};
+    return at;
+}
+
+/// The 8-bit correlation at every pattern centre in `centres`.
+int correlate_at(corr_align* self, const SearchLevel& at, const lrect& centres, Image& matches)
+{
+    return image_redef(&matches, imgspec_grey, centres.right - centres.left, centres.bottom - centres.top) <
+                       0 ||
+                   image_filter(&at.img, &centres, &matches, nullptr, &self->corrop) < 0
+               ? -1
+               : 0;
+}
+
+/// The correlation that the filter rounds, at one centre: its sums and squares repeat the edge pixels, its
+/// products leave them out.
+double exact_correlation(const SearchLevel& at, lpnt centre)
+{
+    const imgdscr* img = image_dscr(&at.img);
+    const imgdscr* pattern = image_dscr(&at.pattern);
+    const lrect whole = area_whole(img);
+    int64_t sums[3] = {};
+    int64_t weights[3] = {};
+    int64_t squares = 0;
+    int64_t weight_squares = 0;
+    int64_t products = 0;
+    for (int32_t j = -at.half.y; j <= at.half.y; ++j)
+        for (int32_t i = -at.half.x; i <= at.half.x; ++i) {
+            const int32_t x = std::clamp(centre.x + i, 0, whole.right - 1);
+            const int32_t y = std::clamp(centre.y + j, 0, whole.bottom - 1);
+            const bool inside = x == centre.x + i && y == centre.y + j;
+            for (int c = 0; c < 3; ++c) {
+                const int64_t v = img->lines[y][3 * x + c];
+                const int64_t t = pattern->lines[j + at.half.y][3 * (i + at.half.x) + c];
+                sums[c] += v;
+                weights[c] += t;
+                squares += v * v;
+                weight_squares += t * t;
+                products += inside ? v * t : 0;
+            }
+        }
+    const double pixels = static_cast<double>(2 * at.half.x + 1) * (2 * at.half.y + 1);
+    double expected = 0;
+    double squared_sums = 0;
+    double squared_weights = 0;
+    for (int c = 0; c < 3; ++c) {
+        expected += static_cast<double>(weights[c]) / pixels * static_cast<double>(sums[c]);
+        squared_sums += static_cast<double>(sums[c]) * static_cast<double>(sums[c]);
+        squared_weights += static_cast<double>(weights[c]) * static_cast<double>(weights[c]);
+    }
+    const double scale = std::sqrt(spread(static_cast<double>(squares), squared_sums, pixels)) *
+                         std::sqrt(spread(static_cast<double>(weight_squares), squared_weights, pixels));
+    const double covariance = static_cast<double>(products) - expected;
+    return std::min(scale, covariance) > 0 ? covariance / scale : 0;
+}
+
+/// The best match among the centres of `matches` that lie within the search reach of `around`. At level 0
+/// equal values are told apart by their exact correlation.
+Match best_near(const SearchLevel& at, const imgdscr* matches, const lrect& centres, lpnt around, bool finest)
+{
+    const lrect near =
+        rect_around({around.x - centres.left, around.y - centres.top}, {search_reach, search_reach});
+    const lrect within = area_clipped(matches, &near);
+    uint8_t top = 0;
+    int ties = 0;
+    lpnt first{within.left, within.top};
+    for (int32_t y = within.top; y < within.bottom; ++y)
+        for (int32_t x = within.left; x < within.right; ++x) {
+            const uint8_t value = matches->lines[y][x];
+            ties = value == top ? ties + 1 : value > top ? 1 : ties;
+            first = value > top ? lpnt{x, y} : first;
+            top = std::max(top, value);
+        }
+    const auto match_at = [&](int32_t x, int32_t y) {
+        return Match{{centres.left + x - at.half.x, centres.top + y - at.half.y}, matches->lines[y][x]};
+    };
+    Match best = match_at(first.x, first.y);
+    if (!finest || ties < 2 || top == 0)
+        return best;
+    best.exact = exact_correlation(at, {centres.left + first.x, centres.top + first.y});
+    for (int32_t y = first.y; y < within.bottom; ++y)
+        for (int32_t x = y == first.y ? first.x + 1 : within.left; x < within.right; ++x)
+            if (matches->lines[y][x] == top) {
+                Match here = match_at(x, y);
+                here.exact = exact_correlation(at, {centres.left + x, centres.top + y});
+                best = better(here, best) ? here : best;
+            }
+    return best;
+}
+
+/// The strongest peaks of the coarsest level, strongest first, at most `handed_down` of them.
+int coarse_peaks(corr_align* self, int32_t level, std::span<Match, handed_down> peaks, const SearchLevel& at)
+{
+    const lpnt size = size_of(at.img);
+    const lrect centres{at.half.x, at.half.y, size.x - at.half.x, size.y - at.half.y};
+    Image matches;
+    if (correlate_at(self, at, centres, matches) < 0)
+        return -1;
+    const imgdscr* found = image_dscr(&matches);
+    const lrect whole = area_whole(found);
+    int count = 0;
+    for (int32_t y = 0; y < whole.bottom; ++y)
+        for (int32_t x = 0; x < whole.right; ++x) {
+            const uint8_t value = found->lines[y][x];
+            if (value == 0 || (count == handed_down && value <= peaks.back().value) || !is_peak(found, x, y))
+                continue;
+            int place = std::min(count, handed_down - 1);
+            while (place > 0 && peaks[place - 1].value < value) {
+                peaks[place] = peaks[place - 1];
+                --place;
+            }
+            peaks[place] = {{centres.left + x - at.half.x, centres.top + y - at.half.y}, value};
+            count = std::min(count + 1, handed_down);
+        }
+    if (level == 0)
+        for (Match& peak : peaks.first(count))
+            peak =
+                best_near(at, found, centres, {peak.corner.x + at.half.x, peak.corner.y + at.half.y}, true);
+    return count;
+}
+
+/// Follows a match of the coarser level to the best one close by at this level.
+std::optional<Match> corr_align_find_corr_max(corr_align* self, int32_t level, const SearchLevel& at,
+                                              const Match& coarser)
+{
+    const lpnt around{2 * coarser.corner.x + at.half.x, 2 * coarser.corner.y + at.half.y};
+    const lrect centres = rect_around(around, {search_reach, search_reach});
+    Image matches;
+    if (correlate_at(self, at, centres, matches) < 0)
+        return {};
+    return best_near(at, image_dscr(&matches), centres, around, level == 0);
+}
+
+/// Below the coarsest level the phases differ by less, and a true match stays close to the best one. Keeps
+/// those matches in their order, each place once; gives their number.
+int keep_contenders(std::span<Match> matches)
+{
+    uint8_t top = 0;
+    for (const Match& match : matches)
+        top = std::max(top, match.value);
+    int kept = 0;
+    for (const Match& match : matches) {
+        const bool again = std::any_of(matches.begin(), matches.begin() + kept,
+                                       [&](const Match& other) { return other.corner == match.corner; });
+        if (match.value + contender_margin >= top && !again)
+            matches[kept++] = match;
+    }
+    return kept;
+}
+
+/// The best match over the whole search region, or none where nothing correlates.
+std::optional<Match> search(corr_align* self)
+{
+    int32_t level = self->par.levels;
+    std::optional<SearchLevel> at = search_level(self, level);
+    std::array<Match, handed_down> peaks;
+    int count = at ? coarse_peaks(self, level, peaks, *at) : -1;
+    if (count <= 0)
+        return {};
+    while (level > 0) {
+        if (!(at = search_level(self, --level)))
+            return {};
+        for (Match& peak : std::span(peaks).first(count)) {
+            const std::optional<Match> finer = corr_align_find_corr_max(self, level, *at, peak);
+            if (!finer)
+                return {};
+            peak = *finer;
+        }
+        if (level > 0)
+            count = keep_contenders(std::span(peaks).first(count));
+    }
+    // Peaks that ended alike are told apart by their exact correlation too.
+    const auto settled = [&](Match& match) {
+        if (match.exact == 0 && match.value > 0)
+            match.exact = exact_correlation(*at, {match.corner.x + at->half.x, match.corner.y + at->half.y});
+    };
+    Match* best = &peaks[0];
+    for (Match& peak : std::span(peaks).first(count).subspan(1)) {
+        if (peak.value == best->value && peak.corner != best->corner) {
+            settled(peak);
+            settled(*best);
+        }
+        best = better(peak, *best) ? &peak : best;
+    }
+    return *best;
 }
 
 // The object
@@ -352,12 +561,7 @@ int __corr_align_offset_find(corr_align* self, const image* img, dpnt* offset, d
     if (corr_align_pyramid_build(self, img, &region, &self->imgpyr) < 0)
         return -1;
 
-    int32_t level = self->par.levels;
-    std::optional<Match> match = corr_align_find_corr_max(self, level, {});
-    while (match && level > 0)
-        match = corr_align_find_corr_max(self, --level, match);
-
-    // Where nothing resembles the pattern, the best match is only where the scan began.
+    const std::optional<Match> match = search(self);
     if (!match || match->value == 0)
         return -1;
 
