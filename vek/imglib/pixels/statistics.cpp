@@ -25,9 +25,9 @@ enum class Squares { without, with };
 /// in 32-bit lanes. A compiler widens each byte to 32 bits for such a sum, which costs four times as much.
 ///
 /// A step takes one vector at each of `kind` places, so that every lane of every place always meets the same
-/// channel. Each 16-bit lane is split into its two bytes, and a square of 16 bits into its two halves, so
-/// that each accumulator's lane holds one byte position. The bytes after the last whole step are added one by
-/// one.
+/// channel. A 16-bit lane holds two bytes, and a 32-bit lane two squares; the sums keep them apart by adding
+/// the whole lanes, wrapping round, and the upper parts alone, and taking the one from the other at the end.
+/// The bytes after the last whole step are added one by one.
 template <imgspec kind, Squares squares>
 struct SumLanes {
     template <int bytes>
@@ -38,31 +38,20 @@ struct SumLanes {
         constexpr ptrdiff_t step = ptrdiff_t{kind} * bytes;
 
         struct Place {
-            Words low;
-            Words high;
-            Pairs squared[4]; ///< by the byte's position in a 32-bit lane
+            Words words;
+            Words highs;
+            Pairs low_squares;
+            Pairs low_uppers;
+            Pairs high_squares;
+            Pairs high_uppers;
         };
         std::array<Place, kind> places{};
         ChannelSums<kind> totals{};
         int steps = 0;
 
-        // Which of the two bytes of a 16-bit lane `low` takes.
-        constexpr int low_byte = std::endian::native == std::endian::little ? 0 : 1;
         const auto empty_places = [&] {
-            for (int place = 0; place < kind; ++place) {
-                const Place& sums = places[place];
-                for (int lane = 0; lane < bytes / 2; ++lane) {
-                    const int byte = place * bytes + 2 * lane;
-                    totals[(byte + low_byte) % kind].values += sums.low[lane];
-                    totals[(byte + 1 - low_byte) % kind].values += sums.high[lane];
-                }
-                if constexpr (squares == Squares::with)
-                    for (int lane = 0; lane < bytes / 4; ++lane)
-                        for (int position = 0; position < 4; ++position) {
-                            const int byte = place * bytes + 4 * lane + byte_of_square(position);
-                            totals[byte % kind].squares += sums.squared[position][lane];
-                        }
-            }
+            for (int place = 0; place < kind; ++place)
+                add_place(places[place], place * bytes, totals);
             places = {};
             steps = 0;
         };
@@ -78,18 +67,18 @@ struct SumLanes {
                 for (int place = 0; place < kind; ++place) {
                     Words words;
                     std::memcpy(&words, in + x + place * bytes, bytes);
-                    const Words low = words & channel_max;
-                    const Words high = words >> 8;
+                    const Words highs = words >> 8;
                     Place& sums = places[place];
-                    sums.low += low;
-                    sums.high += high;
+                    sums.words += words;
+                    sums.highs += highs;
                     if constexpr (squares == Squares::with) {
-                        const auto low_squares = (Pairs)(low * low);
-                        const auto high_squares = (Pairs)(high * high);
-                        sums.squared[0] += low_squares & UINT16_MAX;
-                        sums.squared[1] += high_squares & UINT16_MAX;
-                        sums.squared[2] += low_squares >> 16;
-                        sums.squared[3] += high_squares >> 16;
+                        const Words lows = words & channel_max;
+                        const auto low_squares = (Pairs)(lows * lows);
+                        const auto high_squares = (Pairs)(highs * highs);
+                        sums.low_squares += low_squares;
+                        sums.low_uppers += low_squares >> 16;
+                        sums.high_squares += high_squares;
+                        sums.high_uppers += high_squares >> 16;
                     }
                 }
             }
@@ -105,18 +94,42 @@ struct SumLanes {
     }
 
 private:
-    /// So many steps fit a 16-bit lane, each adding at most 255.
+    /// Adds the sums of a place that begins `first` bytes into a step.
+    template <class Place>
+    static void add_place(const Place& sums, int first, ChannelSums<kind>& totals)
+    {
+        constexpr int bytes = sizeof sums.words;
+        for (int lane = 0; lane < bytes / 2; ++lane) {
+            const int byte = first + 2 * lane;
+            const auto lows = static_cast<uint16_t>(sums.words[lane] - (sums.highs[lane] << 8));
+            totals[(byte + low_byte) % kind].values += lows;
+            totals[(byte + 1 - low_byte) % kind].values += sums.highs[lane];
+        }
+        if constexpr (squares == Squares::with)
+            for (int lane = 0; lane < bytes / 4; ++lane) {
+                add_squares(sums.low_squares[lane], sums.low_uppers[lane], first + 4 * lane + low_byte,
+                            totals);
+                add_squares(sums.high_squares[lane], sums.high_uppers[lane], first + 4 * lane + 1 - low_byte,
+                            totals);
+            }
+    }
+
+    /// Adds the two squares of a 32-bit lane, whose first byte is `byte`.
+    static void add_squares(uint32_t whole, uint32_t upper, int byte, ChannelSums<kind>& totals)
+    {
+        const auto lower = static_cast<uint32_t>(whole - (upper << 16));
+        totals[(byte + 2 * lower_word) % kind].squares += lower;
+        totals[(byte + 2 * (1 - lower_word)) % kind].squares += upper;
+    }
+
+    /// So many steps fit a 16-bit lane, each adding at most 255; the squares then fit 32 bits.
     static constexpr int most_steps = UINT16_MAX / channel_max;
 
-    /// Where in a 32-bit lane the byte lies whose square is at `position`: 0 and 2 are the halves of the low
-    /// bytes' squares, 1 and 3 of the high bytes'.
-    static constexpr int byte_of_square(int position)
-    {
-        constexpr bool little = std::endian::native == std::endian::little;
-        const int word = little ? position / 2 : 1 - position / 2;
-        const int byte = little ? position % 2 : 1 - position % 2;
-        return 2 * word + byte;
-    }
+    static constexpr bool little = std::endian::native == std::endian::little;
+
+    /// Where the low byte of a 16-bit lane lies in memory, and the lower half of a 32-bit lane.
+    static constexpr int low_byte = little ? 0 : 1;
+    static constexpr int lower_word = little ? 0 : 1;
 };
 
 template <imgspec kind, Squares squares>
