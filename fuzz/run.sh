@@ -18,6 +18,9 @@ jobs=${FUZZ_JOBS:-$(nproc)}
 rss_mb=${FUZZ_RSS_MB:-2048}
 malloc_mb=${FUZZ_MALLOC_MB:-512}
 
+# Harnesses of files write each input to a temporary folder: in memory that is ten times quicker.
+[ -w /dev/shm ] && export TMPDIR=${TMPDIR:-/dev/shm}
+
 finding_names() { ls "$1" 2>/dev/null | grep -E '^(crash|leak|timeout|oom)-' || true; }
 
 # One harness; leaves its line in logs/<door>.summary.

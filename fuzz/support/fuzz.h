@@ -11,6 +11,8 @@
 //     Input                         takes bytes off the front of the input: byte(), take(n), rest()
 //     BytePort                      a serport that pulls from bytes and keeps the segments pushed to it
 //     HeapWatch                     the most heap held at once while it lives, beyond that at its start
+//     scratch_path(name)            a path in a folder of the process's own, removed when it ends
+//     write_file(path, bytes), file_bytes(path)
 #pragma once
 
 #include <vek/objects/adapt.h>
@@ -21,7 +23,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <sanitizer/allocator_interface.h>
@@ -187,5 +193,32 @@ private:
             now.held -= static_cast<int64_t>(__sanitizer_get_allocated_size(const_cast<const void*>(block)));
     }
 };
+
+/// A path in a temporary folder that belongs to this process and goes when it exits.
+inline std::filesystem::path scratch_path(const std::string& name)
+{
+    static const std::filesystem::path folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vek-fuzz-XXXXXX").string();
+        VEK_FUZZ_CHECK(mkdtemp(pattern.data()));
+        static std::filesystem::path made = pattern;
+        std::atexit([] { std::filesystem::remove_all(made); });
+        return made;
+    }();
+    return folder / name;
+}
+
+inline void write_file(const std::filesystem::path& path, std::span<const uint8_t> bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    VEK_FUZZ_CHECK(out.good());
+}
+
+/// Empty if there is no such file.
+inline Bytes file_bytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 } // namespace vek::fuzz
