@@ -1,0 +1,166 @@
+// The client's dispatcher of broker messages, fed fuzzed messages as the message client hands them over.
+//
+// An input is a sequence of messages, each a 16-bit little-endian length and that many bytes; handle fields
+// name the handles of the book (support/broker.h), which learns the ids of the proxies that the client makes.
+// Every answer that the client sends must be a well-formed request. After the input, the harness takes down
+// every proxy that was made, and the process must hold exactly the handles that it held before; then a
+// plain installation and removal of a server proxy must still work.
+#include "support/client.h"
+
+#include <vek/broker/client/dispatch.h>
+#include <vek/kernel/handle.h>
+
+namespace {
+
+using namespace vek;
+using namespace vek::fuzz;
+
+constexpr char door[] = "broker_dispatch";
+
+/// Replies that wait for the client's answers to one message. None of them answers with content.
+constexpr uint32_t replies_per_message = 64;
+
+int broker = -1;
+uint32_t handles_at_rest = 0;
+HandleBook book;
+std::vector<uint32_t> made; ///< the contexts of proxies, for taking them down
+
+/// The answers that the client has sent, read as its requests to the broker.
+std::vector<std::vector<uint8_t>> answers()
+{
+    const std::vector<uint8_t> bytes = drain(broker);
+    std::vector<std::vector<uint8_t>> messages;
+    for (size_t position = 0; position < bytes.size();) {
+        MsgChannelRequest head{};
+        srbmsgdscr message{};
+        const size_t left = bytes.size() - position;
+        if (left < sizeof head + sizeof(srbmsghead))
+            fail(door, "a request was cut short");
+        std::memcpy(&head, &bytes[position], sizeof head);
+        std::memcpy(&message, &bytes[position + sizeof head], std::min(left - sizeof head, sizeof message));
+        const uint64_t size = srbmsg_size(message.code);
+        if (head.code != MsgCode::RcvReq || head.channel != fake_channel || size == 0 ||
+            left - sizeof head < size || left - sizeof head - size < srbmsg_datasize(&message))
+            fail(door, "the client sent a request that is no message");
+        const size_t whole = size + srbmsg_datasize(&message);
+        messages.emplace_back(&bytes[position + sizeof head], &bytes[position + sizeof head + whole]);
+        position += sizeof head + whole;
+    }
+    return messages;
+}
+
+/// Hands one message to the dispatcher, as a fetch would, and gives the answers.
+std::vector<std::vector<uint8_t>> deliver(std::span<const uint8_t> bytes)
+{
+    static const std::vector<uint32_t> empty_replies(replies_per_message, 0);
+    if (send(broker, empty_replies.data(), empty_replies.size() * 4, MSG_NOSIGNAL | MSG_DONTWAIT) !=
+        ssize_t(empty_replies.size() * 4))
+        fail(door, "cannot write the replies");
+
+    msgclt& channel = g_srbclt.channel;
+    std::memcpy(channel.chunk + sizeof(uint32_t), bytes.data(), bytes.size());
+    channel.position = sizeof(uint32_t);
+    channel.chunk_end = sizeof(uint32_t) + bytes.size();
+    channel.unfetched = 0;
+    channel.reading = true;
+    srbclt_rcv_event(&g_srbclt);
+    channel.reading = false;
+    channel.position = channel.chunk_end = 0;
+    run_pending();
+
+    // The replies that were not needed go, so that the next message starts in step.
+    drain(channel.connection.socket);
+    ipcbuf_term(&channel.connection.input);
+
+    std::vector<std::vector<uint8_t>> sent = answers();
+    for (const auto& answer : sent) {
+        book.learn(answer);
+        srbmsgdscr message{};
+        std::memcpy(&message, answer.data(), std::min(answer.size(), sizeof message));
+        if (message.code == rspSrbSinstall::code)
+            made.push_back(srbmsg_body<rspSrbSinstall>(&message).sctxt);
+        if (message.code == rspSrbCinstall::code)
+            made.push_back(srbmsg_body<rspSrbCinstall>(&message).cctxt);
+    }
+    return sent;
+}
+
+template <class Body>
+std::vector<std::vector<uint8_t>> deliver_body(const Body& body, std::span<const uint8_t> data = {})
+{
+    const srbmsgdscr descriptor = srbmsg(body);
+    std::vector<uint8_t> bytes(reinterpret_cast<const uint8_t*>(&descriptor),
+                               reinterpret_cast<const uint8_t*>(&descriptor) + srbmsg_size(Body::code));
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return deliver(bytes);
+}
+
+/// The only answer to a message, which must have this code.
+template <class Body>
+Body only_answer(const std::vector<std::vector<uint8_t>>& sent)
+{
+    srbmsgdscr message{};
+    if (sent.size() != 1 || sent[0].size() != srbmsg_size(Body::code))
+        fail(door, "a valid message did not get its one answer");
+    std::memcpy(&message, sent[0].data(), sent[0].size());
+    if (message.code != Body::code)
+        fail(door, "a valid message got the wrong answer");
+    return srbmsg_body<Body>(&message);
+}
+
+void take_everything_down()
+{
+    for (const uint32_t id : made) {
+        deliver_body(reqSrbSuninstall{.sctxt = id, .shndl = 0});
+        deliver_body(reqSrbCuninstall{.cctxt = id, .chndl = 0});
+    }
+    made.clear();
+}
+
+/// A server proxy is made and removed as if nothing had come before.
+void check_installation()
+{
+    static constexpr char name[] = "ianaout";
+    constexpr uint32_t shndl = 0x7777'0001;
+    const auto installed = only_answer<rspSrbSinstall>(deliver_body(
+        reqSrbSinstall{.shndl = shndl, .endn = 0, .tsize = sizeof name},
+        std::span(reinterpret_cast<const uint8_t*>(name), sizeof name)));
+    if (installed.shndl != shndl || installed.sctxt == 0)
+        fail(door, "a valid installation was refused");
+    made.clear();
+    if (only_answer<rspSrbSuninstall>(deliver_body(reqSrbSuninstall{.sctxt = installed.sctxt, .shndl = shndl}))
+            .shndl != shndl)
+        fail(door, "a valid removal was answered for another");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    enter_private_network(door);
+    broker = start_client_kernel(door);
+    handles_at_rest = handle_count();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    book.clear();
+    std::span<const uint8_t> input(data, size);
+    std::vector<uint8_t> message;
+    while (input.size() >= 2) {
+        const size_t length = std::min<size_t>(input[0] | input[1] << 8, input.size() - 2);
+        message.assign(input.begin() + 2, input.begin() + 2 + length);
+        input = input.subspan(2 + length);
+        book.map(message.data(), message.size());
+        deliver(message);
+    }
+
+    take_everything_down();
+    if (handle_count() != handles_at_rest)
+        fail(door, "an input left handles behind");
+    check_installation();
+    if (handle_count() != handles_at_rest)
+        fail(door, "a valid installation left handles behind");
+    return 0;
+}
