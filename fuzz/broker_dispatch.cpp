@@ -5,10 +5,10 @@
 // Every answer that the client sends must be a well-formed request. After the input, the harness takes down
 // every proxy that was made, and the process must hold exactly the handles that it held before; then a
 // plain installation and removal of a server proxy must still work.
-#include "support/client.h"
-
 #include <vek/broker/client/dispatch.h>
 #include <vek/kernel/handle.h>
+
+#include "support/client.h"
 
 namespace {
 
@@ -35,13 +35,13 @@ std::vector<std::vector<uint8_t>> answers()
         srbmsgdscr message{};
         const size_t left = bytes.size() - position;
         if (left < sizeof head + sizeof(srbmsghead))
-            fail(door, "a request was cut short");
+            fail("a request was cut short");
         std::memcpy(&head, &bytes[position], sizeof head);
         std::memcpy(&message, &bytes[position + sizeof head], std::min(left - sizeof head, sizeof message));
         const uint64_t size = srbmsg_size(message.code);
         if (head.code != MsgCode::RcvReq || head.channel != fake_channel || size == 0 ||
             left - sizeof head < size || left - sizeof head - size < srbmsg_datasize(&message))
-            fail(door, "the client sent a request that is no message");
+            fail("the client sent a request that is no message");
         const size_t whole = size + srbmsg_datasize(&message);
         messages.emplace_back(&bytes[position + sizeof head], &bytes[position + sizeof head + whole]);
         position += sizeof head + whole;
@@ -55,10 +55,10 @@ std::vector<std::vector<uint8_t>> deliver(std::span<const uint8_t> bytes)
     static const std::vector<uint32_t> empty_replies(replies_per_message, 0);
     if (send(broker, empty_replies.data(), empty_replies.size() * 4, MSG_NOSIGNAL | MSG_DONTWAIT) !=
         ssize_t(empty_replies.size() * 4))
-        fail(door, "cannot write the replies");
+        fail("cannot write the replies");
 
     msgclt& channel = g_srbclt.channel;
-    std::memcpy(channel.chunk + sizeof(uint32_t), bytes.data(), bytes.size());
+    std::copy(bytes.begin(), bytes.end(), channel.chunk + sizeof(uint32_t));
     channel.position = sizeof(uint32_t);
     channel.chunk_end = sizeof(uint32_t) + bytes.size();
     channel.unfetched = 0;
@@ -101,10 +101,10 @@ Body only_answer(const std::vector<std::vector<uint8_t>>& sent)
 {
     srbmsgdscr message{};
     if (sent.size() != 1 || sent[0].size() != srbmsg_size(Body::code))
-        fail(door, "a valid message did not get its one answer");
+        fail("a valid message did not get its one answer");
     std::memcpy(&message, sent[0].data(), sent[0].size());
     if (message.code != Body::code)
-        fail(door, "a valid message got the wrong answer");
+        fail("a valid message got the wrong answer");
     return srbmsg_body<Body>(&message);
 }
 
@@ -122,15 +122,16 @@ void check_installation()
 {
     static constexpr char name[] = "ianaout";
     constexpr uint32_t shndl = 0x7777'0001;
-    const auto installed = only_answer<rspSrbSinstall>(deliver_body(
-        reqSrbSinstall{.shndl = shndl, .endn = 0, .tsize = sizeof name},
-        std::span(reinterpret_cast<const uint8_t*>(name), sizeof name)));
+    const auto installed = only_answer<rspSrbSinstall>(
+        deliver_body(reqSrbSinstall{.shndl = shndl, .endn = 0, .tsize = sizeof name},
+                     std::span(reinterpret_cast<const uint8_t*>(name), sizeof name)));
     if (installed.shndl != shndl || installed.sctxt == 0)
-        fail(door, "a valid installation was refused");
+        fail("a valid installation was refused");
     made.clear();
-    if (only_answer<rspSrbSuninstall>(deliver_body(reqSrbSuninstall{.sctxt = installed.sctxt, .shndl = shndl}))
+    if (only_answer<rspSrbSuninstall>(
+            deliver_body(reqSrbSuninstall{.sctxt = installed.sctxt, .shndl = shndl}))
             .shndl != shndl)
-        fail(door, "a valid removal was answered for another");
+        fail("a valid removal was answered for another");
 }
 
 } // namespace
@@ -158,9 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     take_everything_down();
     if (handle_count() != handles_at_rest)
-        fail(door, "an input left handles behind");
+        fail("an input left handles behind");
     check_installation();
     if (handle_count() != handles_at_rest)
-        fail(door, "a valid installation left handles behind");
+        fail("a valid installation left handles behind");
     return 0;
 }

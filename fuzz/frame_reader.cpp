@@ -7,6 +7,8 @@
 // the frames that the reader reports, and the bytes that it fills in, must be exactly what the model holds.
 #include <vek/transport/netrcv.h>
 
+#include "support/broker.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 namespace {
 
 using namespace vek;
+using namespace vek::fuzz;
 
 struct Frame {
     uint32_t length = 0;
@@ -67,10 +70,8 @@ struct Owner {
         room.assign(size, 0xEE);
         const bufseg segments[] = {segment(room.data(), 0), segment(room.data(), size)};
         const bool empty_first = asked % 3 == 2;
-        if (netrcv_readv(&receiver, empty_first ? segments : segments + 1, empty_first ? 2 : 1) < 0) {
-            std::fprintf(stderr, "netrcv_readv refused buffers inside a message\n");
-            std::abort();
-        }
+        if (netrcv_readv(&receiver, empty_first ? segments : segments + 1, empty_first ? 2 : 1) < 0)
+            fail("netrcv_readv refused buffers inside a message");
         asked += size;
     }
 
@@ -94,12 +95,6 @@ struct Owner {
 };
 
 constexpr netrcv_owner_ops owner_ops{.cbRecv = Owner::begin, .cbRead = Owner::filled};
-
-[[noreturn]] void fail(const char* what)
-{
-    std::fprintf(stderr, "frame reader: %s\n", what);
-    std::abort();
-}
 
 /// Reads while the socket has bytes. 0, or the first result that is not.
 int read_all(Owner& owner, sock* socket, int reader)
@@ -156,12 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fail("a frame's length is not its header's");
         const bool complete = expected[i].taken.size() == expected[i].length;
         if (complete ? got.taken != want
-                     : got.taken.size() > want.size() || !std::equal(got.taken.begin(), got.taken.end(), want.begin()))
-        {
-            std::fprintf(stderr, "frame %zu: length %u, got %zu bytes, want %zu\n", i, got.length, got.taken.size(), want.size());
-            for (size_t k = 0; k < got.taken.size() && k < want.size(); ++k) if (got.taken[k] != want[k]) { std::fprintf(stderr, "first diff at %zu: %02x vs %02x\n", k, got.taken[k], want[k]); break; }
+                     : got.taken.size() > want.size() ||
+                           !std::equal(got.taken.begin(), got.taken.end(), want.begin()))
             fail("a payload differs from the stream's");
-        }
     }
 
     netrcv_term(&owner.receiver);

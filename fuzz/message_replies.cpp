@@ -5,10 +5,10 @@
 // First comes the reply to one request whose answer the caller wants in full, then a pulse starts a pass that
 // fetches until nothing waits. The model reads the same stream: it knows which request each reply answers,
 // and what each message holds. The client must ask, deliver and refuse exactly as the model says.
-#include "support/broker.h"
-
 #include <vek/transport/msgclt.h>
 #include <vek/transport/msgreq.h>
+
+#include "support/broker.h"
 
 #include <optional>
 
@@ -109,7 +109,7 @@ struct Owner {
         }
         const bufseg beyond = segment(&self->piece, 1);
         if (msgclt_readv(client, &beyond, 1) == 0)
-            fail(door, "a message gave more than it holds");
+            fail("a message gave more than it holds");
     }
 };
 
@@ -128,11 +128,11 @@ std::vector<MsgCode> fetches(int server)
         MsgFetchRequest request{};
         std::memcpy(&request, requests.data(), sizeof request);
         if (request.channel != 1 || request.window != msg_window)
-            fail(door, "a fetch names another channel or window");
+            fail("a fetch names another channel or window");
         codes.push_back(request.code);
     }
     if (!requests.empty())
-        fail(door, "a request was cut short");
+        fail("a request was cut short");
     return codes;
 }
 
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     enter_private_network(door);
     start_kernel(door, {});
     if (msgclt_init(&owner.client, &owner, Owner::receive) < 0)
-        fail(door, "no client");
+        fail("no client");
     return 0;
 }
 
@@ -159,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) < 0 ||
         send(pair[1], stream.data(), stream.size(), MSG_NOSIGNAL) != ssize_t(stream.size()))
-        fail(door, "cannot write the replies");
+        fail("cannot write the replies");
     shutdown(pair[1], SHUT_WR);
 
     msgclt& client = owner.client;
@@ -180,17 +180,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const Model expected = model(stream, wanted);
     if (answered != expected.sent_reply.has_value() || (answered && reply != *expected.sent_reply))
-        fail(door, "the reply to a request is not the server's");
+        fail("the reply to a request is not the server's");
     if (fetches(pair[1]) != expected.requests)
-        fail(door, "the fetches are not those of the model");
+        fail("the fetches are not those of the model");
     if (owner.messages.size() != expected.messages.size())
-        fail(door, "a different number of messages");
+        fail("a different number of messages");
     for (size_t i = 0; i < expected.messages.size(); ++i) {
         const auto& got = owner.messages[i];
         const auto& want = expected.messages[i];
-        if (expected.complete[i] ? got != want
-                                 : got.size() > want.size() || !std::equal(got.begin(), got.end(), want.begin()))
-            fail(door, "a message differs from the server's");
+        if (expected.complete[i]
+                ? got != want
+                : got.size() > want.size() || !std::equal(got.begin(), got.end(), want.begin()))
+            fail("a message differs from the server's");
     }
 
     pulshnd_unregister(&client.pulse_handler);

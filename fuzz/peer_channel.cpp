@@ -1,7 +1,8 @@
 // The channels between brokers, and the beacons by which they find each other.
 //
 // A networked broker runs in the harness's own process, in a private network, with one server of its own
-// ("ifuzz:check"). The first byte of the input chooses the door:
+// ("ifuzz:check"), whose process the harness plays too (support/server.h). The first byte of the input
+// chooses the door:
 //   0  the harness is a peer's name client: it connects to the broker's name server;
 //   1  the harness is a peer's name server: it beacons, and takes the connection of the broker's name client;
 //   2  beacons, each a byte of length and the datagram, from another address of the network.
@@ -11,11 +12,9 @@
 // message. After the input a plain search, or a plain registration, must still work on the same connection,
 // and once the connection has gone everything that lived on it must be gone too. On door 2 the broker must
 // connect exactly when a beacon of its own domain was heard.
-#include "support/server.h"
-
-#include <vek/broker/peering/srbncltchn.h>
-#include <vek/objects/strpair.h>
 #include <vek/transport/netframe.h>
+
+#include "support/server.h"
 
 namespace {
 
@@ -34,22 +33,7 @@ int peer_listener = -1;
 int beacon_sender = -1;
 uint32_t inputs = 0;
 HandleBook book;
-
-template <class T>
-T number_at(std::span<const uint8_t> bytes, size_t offset)
-{
-    T number{};
-    std::memcpy(&number, bytes.data() + offset, sizeof number);
-    return number;
-}
-
-std::vector<uint8_t> as_bytes(const srbmsgdscr& descriptor, std::string_view data = {})
-{
-    const auto* head = reinterpret_cast<const uint8_t*>(&descriptor);
-    std::vector<uint8_t> bytes(head, head + srbmsg_size(descriptor.code));
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    return bytes;
-}
+LocalProcess* server_process; ///< the process of the broker's own server, "ifuzz:check"
 
 std::vector<uint8_t> framed(std::span<const uint8_t> message)
 {
@@ -82,8 +66,7 @@ std::vector<std::vector<uint8_t>> take_messages(PlainSocket& wire)
         const uint32_t size = srbmsg_size(message.code);
         if (payload.size() < sizeof(srbmsghead) || size == 0 || payload.size() < size ||
             payload.size() - size != srbmsg_datasize(&message))
-            fail(door, "the broker sent a frame that is not one message");
-        if (std::getenv("FUZZ_UNBUFFERED")) { std::fprintf(stderr, "got"); for (auto b : payload) std::fprintf(stderr, " %02x", b); std::fprintf(stderr, "\n"); }
+            fail("the broker sent a frame that is not one message");
         book.learn(payload);
         messages.emplace_back(payload.begin(), payload.end());
     }
@@ -91,18 +74,21 @@ std::vector<std::vector<uint8_t>> take_messages(PlainSocket& wire)
     return messages;
 }
 
-/// Sends, and serves until the broker has nothing more to do. Gives the messages that it has sent meanwhile.
+/// Sends, and serves until the broker and the process of its server have nothing more to do. Gives the
+/// messages that the broker has sent meanwhile.
 std::vector<std::vector<uint8_t>> converse(PlainSocket& wire, std::span<const uint8_t> bytes)
 {
-    const bool ok = wire.send(bytes);
-    if (std::getenv("FUZZ_UNBUFFERED")) std::fprintf(stderr, "sent %zu bytes: %d\n", bytes.size(), ok);
+    wire.send(bytes);
     std::vector<std::vector<uint8_t>> messages;
-    serve_until([&] {
+    const auto collect = [&] {
         wire.receive();
         for (auto& message : take_messages(wire))
             messages.push_back(std::move(message));
         return false;
-    });
+    };
+    serve_until(collect);
+    server_process->answer_all();
+    serve_until(collect);
     return messages;
 }
 
@@ -161,9 +147,10 @@ void beacons(std::span<const uint8_t> input)
     else
         run_pending();
     if (client.has_value() != heard || (!heard && accept_name_client()))
-        fail(door, heard ? "a beacon of the domain was not answered" : "the broker answered a beacon of another domain");
+        fail(heard ? "a beacon of the domain was not answered"
+                   : "the broker answered a beacon of another domain");
     if (client && (run_pending(), accept_name_client()))
-        fail(door, "the broker connected twice to one peer");
+        fail("the broker connected twice to one peer");
 }
 
 /// The messages of the input, each after its length, sent one frame each.
@@ -193,11 +180,13 @@ bool messages(PlainSocket& wire, std::span<const uint8_t> input, bool raw)
 void check_search(PlainSocket& wire, bool offered)
 {
     static constexpr char names[] = "ifuzz\0check";
-    const auto sent = converse(wire, framed(as_bytes(srbmsg(reqSrbSearch{.ssize = 1, .dsize = sizeof names}),
-                                                     std::string_view(names, sizeof names))));
-    const bool offered_now = std::any_of(sent.begin(), sent.end(), [](const auto& m) { return is_offer_of_check(m); });
+    const auto sent =
+        converse(wire, framed(message_bytes(srbmsg(reqSrbSearch{.ssize = 1, .dsize = sizeof names}),
+                                            std::string_view(names, sizeof names))));
+    const bool offered_now =
+        std::any_of(sent.begin(), sent.end(), [](const auto& m) { return is_offer_of_check(m); });
     if (!offered && !offered_now)
-        fail(door, "a plain search after the input found nothing");
+        fail("a plain search after the input found nothing");
 }
 
 /// Door 1: a peer's server registers with this broker.
@@ -206,33 +195,27 @@ void check_registration(PlainSocket& wire)
     const std::string names = std::string("ifuzz") + '\0' + "peer-" + std::to_string(++inputs) + '\0';
     const uint32_t sctxt = 0x5EED;
     const auto sent = converse(
-        wire, framed(as_bytes(srbmsg(reqSrbRegister{.sctxt = sctxt, .svclen = 6, .svrlen = uint32_t(names.size() - 6)}),
-                              names)));
+        wire, framed(message_bytes(
+                  srbmsg(reqSrbRegister{.sctxt = sctxt, .svclen = 6, .svrlen = uint32_t(names.size() - 6)}),
+                  names)));
     const bool registered = std::any_of(sent.begin(), sent.end(), [&](const auto& m) {
         return number_at<uint16_t>(m, 0) == rspSrbRegister::code && number_at<uint32_t>(m, 4) == sctxt &&
                number_at<uint32_t>(m, 8) != 0;
     });
-    if (!registered) {
-        if (std::getenv("FUZZ_UNBUFFERED")) {
-            auto* ch = static_cast<srbncltchn*>(objctreg_first(&the_broker.name_client.channels));
-            netrcv& r = ch->connection->receiver;
-            std::fprintf(stderr, "reading %d state %d length %u remaining %u room %u bytes waiting %u\n", int(ch->reading), int(r.state), r.length, r.remaining, r.room.total, socket_bytes_waiting(ch->connection->socket.handle));
-        }
-        fail(door, "a plain registration after the input was refused");
-    }
+    if (!registered)
+        fail("a plain registration after the input was refused");
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (std::getenv("FUZZ_UNBUFFERED")) setvbuf(stdout, nullptr, _IONBF, 0);
     enter_private_network(door);
     start_broker(door, {.networked = true, .port = domain_port, .address = broker_address, .domain = domain});
 
-    const Strpair name("ifuzz", "check");
-    if (!srbsvr_srep_register(&the_broker, &name))
-        fail(door, "cannot register the broker's own server");
+    server_process = new LocalProcess(door);
+    if (!server_process->open("house") || server_process->provide(0x51, "ifuzz", "check") == 0)
+        fail("cannot register the broker's own server");
 
     peer_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     beacon_sender = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -244,7 +227,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (bind(peer_listener, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) < 0 ||
         listen(peer_listener, 8) < 0 ||
         bind(beacon_sender, reinterpret_cast<const sockaddr*>(&sender), sizeof sender) < 0)
-        fail(door, "cannot play the peer");
+        fail("cannot play the peer");
 
     run_pending();
     handles_at_rest = handle_count();
@@ -262,6 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (chosen == 2) {
         beacons(input);
+        server_process->answer_all();
         expect_rest(door, handles_at_rest, "a peer that has gone left handles behind");
         return 0;
     }
@@ -274,7 +258,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static constexpr char beacon[34] = {0, 'f', 'u', 'z', 'z'};
         send_beacon(std::span(reinterpret_cast<const uint8_t*>(beacon), sizeof beacon));
         if (!(wire = wait_for_name_client()))
-            fail(door, "the broker did not answer a beacon");
+            fail("the broker did not answer a beacon");
     }
 
     const bool offered = messages(*wire, input, raw);
@@ -284,6 +268,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check_registration(*wire);
 
     wire->close_now();
+    run_pending();
+    server_process->answer_all();
     expect_rest(door, handles_at_rest, "a peer that has gone left handles behind");
     return 0;
 }

@@ -11,6 +11,8 @@
 #include <vek/kernel/kernel.h>
 #include <vek/os/loop.h>
 
+#include "fuzz.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -28,10 +30,11 @@
 
 namespace vek::fuzz {
 
-[[noreturn]] inline void fail(const char* door, const char* what)
+/// A failed check that is best said in words; reported as the caller's line.
+[[noreturn]] inline void fail(const char* what, const char* file = __builtin_FILE(),
+                              int line = __builtin_LINE())
 {
-    std::fprintf(stderr, "%s: %s\n", door, what);
-    std::abort();
+    check_failed(what, file, line);
 }
 
 inline bool write_text(const char* path, const std::string& text)
@@ -52,14 +55,14 @@ inline void enter_private_network(const char* door)
     if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0 || !write_text("/proc/self/setgroups", "deny") ||
         !write_text("/proc/self/uid_map", "0 " + user + " 1") ||
         !write_text("/proc/self/gid_map", "0 " + group + " 1"))
-        fail(door, "cannot make a private network (unshare -Urn)");
+        fail("cannot make a private network (unshare -Urn)");
 
     ifreq loopback{};
     std::strcpy(loopback.ifr_name, "lo");
     const int control = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     loopback.ifr_flags = IFF_UP | IFF_LOOPBACK | IFF_RUNNING;
     if (control < 0 || ioctl(control, SIOCSIFFLAGS, &loopback) < 0)
-        fail(door, "cannot bring the private loopback interface up");
+        fail("cannot bring the private loopback interface up");
     close(control);
 }
 
@@ -68,7 +71,7 @@ inline void start_kernel(const char* door, std::span<const sysmodule> modules)
 {
     static constinit const cbrec nothing{nullptr, [](void*, void*) {}};
     if (!kernel_init(door, modules.data(), modules.data() + modules.size()))
-        fail(door, "the kernel did not start");
+        fail("the kernel did not start");
     kernel_cbstartup_attach(&nothing);
     kernel_cbshutdown_attach(&nothing);
     kernel_cbexit_attach(&nothing);
@@ -80,7 +83,7 @@ inline void run_pending()
 {
     for (int turns = 0; loop_turn(0) > 0; ++turns)
         if (turns > 100000)
-            fail("loop", "never falls idle");
+            fail("never falls idle");
 }
 
 /// Calls `field` with each handle field of the body, and stores what it gives. Names, sizes, codes, flags
@@ -95,7 +98,8 @@ void each_handle(srbmsgdscr* message, F field)
     switch (message->code) {
     case reqSrbRegister::code: return visit(srbmsg_body<reqSrbRegister>(message), &reqSrbRegister::sctxt);
     case reqSrbUnregister::code:
-        return visit(srbmsg_body<reqSrbUnregister>(message), &reqSrbUnregister::shndl, &reqSrbUnregister::sctxt);
+        return visit(srbmsg_body<reqSrbUnregister>(message), &reqSrbUnregister::shndl,
+                     &reqSrbUnregister::sctxt);
     case reqSrbAttach::code: return visit(srbmsg_body<reqSrbAttach>(message), &reqSrbAttach::cctxt);
     case reqSrbDetach::code:
         return visit(srbmsg_body<reqSrbDetach>(message), &reqSrbDetach::chndl, &reqSrbDetach::cctxt);
@@ -124,17 +128,20 @@ void each_handle(srbmsgdscr* message, F field)
         return visit(srbmsg_body<reqSrbConnect>(message), &reqSrbConnect::cctxt, &reqSrbConnect::sctxt);
     case rspSrbRegister::code:
         return visit(srbmsg_body<rspSrbRegister>(message), &rspSrbRegister::sctxt, &rspSrbRegister::shndl);
-    case rspSrbUnregister::code: return visit(srbmsg_body<rspSrbUnregister>(message), &rspSrbUnregister::sctxt);
+    case rspSrbUnregister::code:
+        return visit(srbmsg_body<rspSrbUnregister>(message), &rspSrbUnregister::sctxt);
     case rspSrbSinstall::code:
         return visit(srbmsg_body<rspSrbSinstall>(message), &rspSrbSinstall::shndl, &rspSrbSinstall::sctxt);
-    case rspSrbSuninstall::code: return visit(srbmsg_body<rspSrbSuninstall>(message), &rspSrbSuninstall::shndl);
+    case rspSrbSuninstall::code:
+        return visit(srbmsg_body<rspSrbSuninstall>(message), &rspSrbSuninstall::shndl);
     case rspSrbSinit::code:
         return visit(srbmsg_body<rspSrbSinit>(message), &rspSrbSinit::shndl_l, &rspSrbSinit::shndl_n);
     case rspSrbSterm::code:
         return visit(srbmsg_body<rspSrbSterm>(message), &rspSrbSterm::shndl_l, &rspSrbSterm::shndl_n);
     case rspSrbCinstall::code:
         return visit(srbmsg_body<rspSrbCinstall>(message), &rspSrbCinstall::chndl, &rspSrbCinstall::cctxt);
-    case rspSrbCuninstall::code: return visit(srbmsg_body<rspSrbCuninstall>(message), &rspSrbCuninstall::chndl);
+    case rspSrbCuninstall::code:
+        return visit(srbmsg_body<rspSrbCuninstall>(message), &rspSrbCuninstall::chndl);
     default: return;
     }
 }
@@ -175,6 +182,8 @@ public:
     /// Gives a descriptor's handle fields their entries in the book.
     void map(uint8_t* descriptor, size_t size) const
     {
+        if (size < sizeof(srbmsghead))
+            return;
         srbmsgdscr message{};
         std::memcpy(&message, descriptor, std::min(size, sizeof message));
         const uint32_t known_size = srbmsg_size(message.code);

@@ -5,8 +5,6 @@
 // opening. After that the process has one thread again, and every exchange is the harness's to arrange.
 #pragma once
 
-#include "broker.h"
-
 #include <vek/application/startup_tables.h>
 #include <vek/broker/client/srbclt.h>
 #include <vek/data/dtype.h>
@@ -14,6 +12,8 @@
 #include <vek/interfaces/ui/idataviewer.h>
 #include <vek/os/endpoint.h>
 #include <vek/transport/msgreq.h>
+
+#include "broker.h"
 
 #include <thread>
 
@@ -49,7 +49,7 @@ public:
             bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0 ||
             listen(listener_, 1) < 0 ||
             getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) < 0)
-            fail("fake broker", "cannot listen");
+            fail("cannot listen");
         thread_ = std::thread([this, port = ntohs(address.sin_port)] { open(port); });
     }
 
@@ -61,7 +61,7 @@ public:
         close(listener_);
         socket_close(&endpoint_);
         if (connection_ < 0)
-            fail("fake broker", "the client did not open its channel");
+            fail("the client did not open its channel");
         return connection_;
     }
 
@@ -111,7 +111,7 @@ inline int start_client_kernel(const char* door)
     FakeBroker broker(broker_name.c_str());
     start_kernel(door, modules);
     if (!g_srbclt.linked)
-        fail(door, "the client is not linked");
+        fail("the client is not linked");
     return broker.connection();
 }
 
