@@ -138,7 +138,7 @@ void check_installation()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    enter_private_network(door);
+    enter_private_network();
     broker = start_client_kernel(door);
     handles_at_rest = handle_count();
     return 0;

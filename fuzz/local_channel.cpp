@@ -96,7 +96,10 @@ void learn(std::span<const uint8_t> request, std::span<const uint8_t> reply, uin
         book.learn(opened);
         break;
     }
-    case MsgCode::CloseReq: channel = 0; break;
+    case MsgCode::CloseReq:
+        if (number_at<uint32_t>(request, 2) == channel) // another is no business of this connection's
+            channel = 0;
+        break;
     case MsgCode::TrmReq:
         if (reply.size() > 4)
             book.learn(reply.subspan(4));
@@ -123,7 +126,7 @@ void check_registration()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    enter_private_network(door);
+    enter_private_network();
     start_broker(door, {});
 
     run_pending();
@@ -174,8 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     process.wire.stop_sending();
     serve_until([&] { return !process.wire.receive(); });
     process.wire.close_now();
-    expect_rest(door, handles_at_rest, "a connection that has gone left handles behind");
+    expect_rest(handles_at_rest, "a connection that has gone left handles behind");
     check_registration();
-    expect_rest(door, handles_at_rest, "a valid registration left handles behind");
+    expect_rest(handles_at_rest, "a valid registration left handles behind");
     return 0;
 }

@@ -140,7 +140,7 @@ std::vector<MsgCode> fetches(int server)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    enter_private_network(door);
+    enter_private_network();
     start_kernel(door, {});
     if (msgclt_init(&owner.client, &owner, Owner::receive) < 0)
         fail("no client");

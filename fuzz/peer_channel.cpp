@@ -210,7 +210,7 @@ void check_registration(PlainSocket& wire)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    enter_private_network(door);
+    enter_private_network();
     start_broker(door, {.networked = true, .port = domain_port, .address = broker_address, .domain = domain});
 
     server_process = new LocalProcess(door);
@@ -246,7 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (chosen == 2) {
         beacons(input);
         server_process->answer_all();
-        expect_rest(door, handles_at_rest, "a peer that has gone left handles behind");
+        expect_rest(handles_at_rest, "a peer that has gone left handles behind");
         return 0;
     }
 
@@ -270,6 +270,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     wire->close_now();
     run_pending();
     server_process->answer_all();
-    expect_rest(door, handles_at_rest, "a peer that has gone left handles behind");
+    expect_rest(handles_at_rest, "a peer that has gone left handles behind");
     return 0;
 }

@@ -49,7 +49,7 @@ inline bool write_text(const char* path, const std::string& text)
 /// Moves the process into a network of its own with only a loopback interface, so that nothing that a broker
 /// sends, broadcasts included, leaves it, and no name or port meets another process's. Must run before any
 /// thread or socket is made; a harness that cannot have it does not run.
-inline void enter_private_network(const char* door)
+inline void enter_private_network()
 {
     const std::string user = std::to_string(getuid()), group = std::to_string(getgid());
     if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0 || !write_text("/proc/self/setgroups", "deny") ||

@@ -310,7 +310,7 @@ private:
 };
 
 /// Everything is back as it was: the handles of this process are those that it had at rest.
-inline void expect_rest(const char* door, uint32_t handles_at_rest, const char* what)
+inline void expect_rest(uint32_t handles_at_rest, const char* what)
 {
     run_pending();
     if (handle_count() != handles_at_rest)
