@@ -19,6 +19,9 @@ using namespace vek::fuzz;
 
 constexpr char door[] = "message_replies";
 
+/// Each request of the client takes a kilobyte or so of the socket's buffer, however small it is.
+constexpr int most_replies = 64;
+
 /// The server's side: the replies, one after the other.
 class Replies {
 public:
@@ -149,12 +152,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The server's replies are written before they are asked for, so they must fit the socket at once.
+    // The server's replies are written before they are asked for, so they must fit the socket at once; and
+    // the client's requests are read only at the end, so there must be few.
     if (size < 2 || size > 0x8000)
         return 0;
     owner.piece = 1u + data[0] * 3u;
     const uint32_t wanted = data[1] % 16;
     const std::span<const uint8_t> stream(data + 2, size - 2);
+    Replies counted(stream);
+    for (int replies = 0; counted.next(); ++replies)
+        if (replies == most_replies)
+            return 0;
 
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) < 0 ||
