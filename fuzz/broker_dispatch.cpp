@@ -1,14 +1,19 @@
 // The client's dispatcher of broker messages, fed fuzzed messages as the message client hands them over.
 //
-// An input is a sequence of messages, each a 16-bit little-endian length and that many bytes; handle fields
-// name the handles of the book (support/broker.h), which learns the ids of the proxies that the client makes.
+// For each input the process has a server, "ianaout" on "desk", and a client that waits for it. An input is
+// a sequence of messages, each a 16-bit little-endian length and that many bytes; handle fields name the
+// handles of the book (support/broker.h), which learns the contexts of that server and client from their
+// registration and attachment, and those of the proxies that the dispatcher makes from its answers.
 // Every answer that the client sends must be a well-formed request. After the input, the harness takes down
 // every proxy that was made, and the process must hold exactly the handles that it held before; then a
 // plain installation and removal of a server proxy must still work.
 #include <vek/broker/client/dispatch.h>
+#include <vek/interfaces/wrappers/ianaout.h>
 #include <vek/kernel/handle.h>
 
 #include "support/client.h"
+
+#include <memory>
 
 namespace {
 
@@ -24,6 +29,24 @@ int broker = -1;
 uint32_t handles_at_rest = 0;
 HandleBook book;
 std::vector<uint32_t> made; ///< the contexts of proxies, for taking them down
+
+/// A real server and a waiting client of the process, made anew for each input: "ianaout" on "desk".
+struct Lamp : IAnaoutAcptHnd {
+    double getValue(void*, cltpctxt*) override { return level; }
+    void setValue(void*, cltpctxt* client, double value) override
+    {
+        level = value;
+        cltpctxt_respond(client, 0);
+        ianaout_cbValue(output.ianaoutPort, &output, nullptr);
+    }
+
+    double level = 0;
+    IAnaoutAcptSrb output{this};
+};
+
+struct Dial : IAnaoutCnctHnd {
+    IAnaoutCnctSrb link{this};
+};
 
 /// The answers that the client has sent, read as its requests to the broker.
 std::vector<std::vector<uint8_t>> answers()
@@ -49,32 +72,40 @@ std::vector<std::vector<uint8_t>> answers()
     return messages;
 }
 
+/// Writes the broker's replies to what `action` sends, runs it, and forgets the replies that it did not need.
+template <class Action>
+std::vector<std::vector<uint8_t>> with_replies(std::span<const uint32_t> words, Action action)
+{
+    if (send(broker, words.data(), words.size_bytes(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
+        ssize_t(words.size_bytes()))
+        fail("cannot write the replies");
+    action();
+    run_pending();
+    msgclt& channel = g_srbclt.channel;
+    drain(channel.connection.socket);
+    ipcbuf_term(&channel.connection.input);
+    std::vector<std::vector<uint8_t>> sent = answers();
+    for (const auto& answer : sent)
+        book.learn(answer);
+    return sent;
+}
+
 /// Hands one message to the dispatcher, as a fetch would, and gives the answers.
 std::vector<std::vector<uint8_t>> deliver(std::span<const uint8_t> bytes)
 {
     static const std::vector<uint32_t> empty_replies(replies_per_message, 0);
-    if (send(broker, empty_replies.data(), empty_replies.size() * 4, MSG_NOSIGNAL | MSG_DONTWAIT) !=
-        ssize_t(empty_replies.size() * 4))
-        fail("cannot write the replies");
-
-    msgclt& channel = g_srbclt.channel;
-    std::copy(bytes.begin(), bytes.end(), channel.chunk + sizeof(uint32_t));
-    channel.position = sizeof(uint32_t);
-    channel.chunk_end = sizeof(uint32_t) + bytes.size();
-    channel.unfetched = 0;
-    channel.reading = true;
-    srbclt_rcv_event(&g_srbclt);
-    channel.reading = false;
-    channel.position = channel.chunk_end = 0;
-    run_pending();
-
-    // The replies that were not needed go, so that the next message starts in step.
-    drain(channel.connection.socket);
-    ipcbuf_term(&channel.connection.input);
-
-    std::vector<std::vector<uint8_t>> sent = answers();
+    std::vector<std::vector<uint8_t>> sent = with_replies(empty_replies, [&] {
+        msgclt& channel = g_srbclt.channel;
+        std::copy(bytes.begin(), bytes.end(), channel.chunk + sizeof(uint32_t));
+        channel.position = sizeof(uint32_t);
+        channel.chunk_end = sizeof(uint32_t) + bytes.size();
+        channel.unfetched = 0;
+        channel.reading = true;
+        srbclt_rcv_event(&g_srbclt);
+        channel.reading = false;
+        channel.position = channel.chunk_end = 0;
+    });
     for (const auto& answer : sent) {
-        book.learn(answer);
         srbmsgdscr message{};
         std::memcpy(&message, answer.data(), std::min(answer.size(), sizeof message));
         if (message.code == rspSrbSinstall::code)
@@ -147,6 +178,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     book.clear();
+    // The broker's answers to the registration and the attachment: a length, the context, a handle.
+    static constexpr uint32_t registered[] = {8, 0, 0x2000'0001}, attached[] = {8, 0, 0x2000'0002};
+    auto lamp = std::make_unique<Lamp>();
+    auto dial = std::make_unique<Dial>();
+    with_replies(registered, [&] { lamp->output.provide("desk"); });
+    with_replies(attached, [&] { dial->link.attach("desk"); });
     std::span<const uint8_t> input(data, size);
     std::vector<uint8_t> message;
     while (input.size() >= 2) {
@@ -158,6 +195,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     take_everything_down();
+    static constexpr uint32_t empty_replies[16] = {};
+    with_replies(empty_replies, [&] {
+        dial.reset();
+        lamp.reset();
+    });
     if (handle_count() != handles_at_rest)
         fail("an input left handles behind");
     check_installation();

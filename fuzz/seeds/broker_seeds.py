@@ -113,15 +113,18 @@ def message_replies():
 
 
 def broker_dispatch():
+    # Book: 1 the process's server "ianaout" on "desk", 2 its client that waits, then the proxies made.
     analog = struct.pack('<d', 2.5)
     write('broker_dispatch', 'server_proxy', sequence(
-        sinstall(0x10000005, 'ianaout'), soperate(1, 0x10000005, analog), swrite(1, 0, 13, analog),
-        swrite(1, 0, 2, struct.pack('<hH', 0, 1)), swrite(1, 0, 1, b''), suninstall(1, 0x10000005)))
+        sinstall(0x10000005, 'ianaout'), soperate(3, 0x10000005, analog), swrite(3, 0, 13, analog),
+        swrite(3, 0, 2, struct.pack('<hH', 0, 1)), swrite(3, 0, 1, b''), connect(2, 3), suninstall(3, 0x10000005)))
+    write('broker_dispatch', 'own_server', sequence(
+        sinit(1, 0x10000007, 0), cinstall(0x10000009, 1), cwrite(1, 3, 1, analog), cwrite(1, 3, 0, b''),
+        sterm(1, 0x10000007, 0), cuninstall(3, 0x10000009), connect(2, 1)))
     write('broker_dispatch', 'proxies', sequence(
-        sinstall(7, 'istrdisplay'), soperate(1, 7, u32(0) + u32(2) + b'on' + u32(0)),
-        sinstall(8, 'ilistbrowser'), swrite(2, 0, 14, u32(1) + u32(1) + b'a' + u32(0) + u32(0)),
-        cinstall(9, 1), cwrite(1, 1, 1, u32(0)), cuninstall(1, 9), sinit(1, 2, 3), sterm(1, 2, 3),
-        connect(1, 2)))
+        sinstall(7, 'istrdisplay'), soperate(3, 7, u32(0) + u32(2) + b'on' + u32(0)),
+        sinstall(8, 'ilistbrowser'), swrite(4, 0, 14, u32(1) + u32(1) + b'a' + u32(0) + u32(0)),
+        suninstall(3, 7), suninstall(4, 8)))
     write('broker_dispatch', 'diagnostics', sequence(
         diag_result(mrcrd([('name', 'string'), ('count', 'long')], [u32(3) + b'one' + u32(1)]))))
 
