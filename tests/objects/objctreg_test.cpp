@@ -13,6 +13,7 @@ namespace vek::test {
 namespace {
 
 std::string steps;
+std::vector<const void*> visited; ///< where each step found its object
 bool lamps_fail = false;
 
 struct lamp : objct {};
@@ -20,18 +21,28 @@ struct lamp : objct {};
 lamp* lamp_construct(lamp* self)
 {
     steps += "construct ";
+    visited.push_back(self);
     return lamps_fail ? nullptr : self;
 }
 
-void lamp_destruct()
+void lamp_destruct(lamp* self)
 {
     steps += "destruct ";
+    visited.push_back(self);
 }
 
 VEK_DECLARE_CLASS(lamp, objct_ops);
 VEK_CLASS(lamp, objct, .construct = adapt<lamp_construct>, .destruct = adapt<lamp_destruct>);
 constinit const objct_ops vspec_lamp = objct_table(
-    class_lamp, [](objct*) { steps += "oninit "; }, [](objct*) { steps += "onterm "; });
+    class_lamp,
+    [](objct* self) {
+        steps += "oninit ";
+        visited.push_back(self);
+    },
+    [](objct* self) {
+        steps += "onterm ";
+        visited.push_back(self);
+    });
 
 /// A registry of lamps with a handler of its own.
 struct Lamps : objctreg {
@@ -145,6 +156,7 @@ TEST(Registry, TheIndexDoesNotGrowWithObjectsThatHaveGone)
     Lamps lamps(vspec_longframe);
     for (int32_t key = 0; key < 20'000; ++key) {
         steps.clear();
+        visited.clear();
         const HeapWatch heap;
         lamps.create(key);
         if (lamps.objects.count > living)
@@ -174,6 +186,31 @@ TEST(Registry, ATypedFrameIsAHandlerLikeAnyOther)
     EXPECT_EQ(keyless.pool.size, sizeof(lamp) + 1);
     EXPECT_NE(keyless.create(NullKey{}), keyless.create(NullKey{}));
     EXPECT_EQ(objctreg_create_objct(&keyless, nullptr), nullptr);
+}
+
+TEST(Registry, AnObjectAtAnOffsetIsMadeAndEndedWhereItLies)
+{
+    // A header of 8 bytes before the object, the key after it.
+    constexpr int32_t offset = 8;
+    objalloc pool;
+    const Objctframe<int32_t> handler("lamp", &pool, &class_lamp, offset + sizeof(lamp), offset, construct,
+                                      destruct);
+    ASSERT_EQ(ops(&handler).init(&handler), 0);
+    EXPECT_EQ(pool.size, offset + sizeof(lamp) + sizeof(int32_t));
+    objctreg registry;
+    objctreg_init(&registry, &handler);
+
+    steps.clear();
+    visited.clear();
+    const int32_t key = 7;
+    char* element = static_cast<char*>(objctreg_create_objct(&registry, &key));
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(*handler.keyof(element), 7);
+    EXPECT_EQ(class_of(reinterpret_cast<objct*>(element + offset)), &class_lamp);
+    objctreg_term(&registry);
+    ops(&handler).term(&handler);
+    EXPECT_EQ(steps, "construct oninit onterm destruct ");
+    EXPECT_EQ(visited, std::vector<const void*>(4, element + offset));
 }
 
 } // namespace

@@ -52,7 +52,7 @@ void* objcthnd_create_obj(const objcthnd* self, const void* key)
     if (!element)
         return nullptr;
     if (ops(self).initkey(self, element, key) >= 0) {
-        if (self->construct(self->spec, element, nullptr))
+        if (self->construct(self->spec, at_offset<void>(element, self->object_offset), nullptr))
             return element;
         ops(self).termkey(self, element);
     }
@@ -62,7 +62,7 @@ void* objcthnd_create_obj(const objcthnd* self, const void* key)
 
 void objcthnd_destroy_obj(const objcthnd* self, void* element)
 {
-    self->destruct(element);
+    self->destruct(at_offset<void>(element, self->object_offset));
     ops(self).termkey(self, element);
     objalloc_delete(self->allocator, element);
 }

@@ -42,7 +42,8 @@ extern const lightspec class_objcthnd;
 int objcthnd_init(const objcthnd* self);
 void objcthnd_term(const objcthnd* self);
 
-/// A new element with its key stored and its object constructed, or null. Does not call `oninit`.
+/// A new element with its key stored and its object constructed at the object offset, or null. Does not
+/// call `oninit`.
 void* objcthnd_create_obj(const objcthnd* self, const void* key);
 void objcthnd_destroy_obj(const objcthnd* self, void* element);
 void objcthnd_info(const objcthnd* self, uint32_t* size, uint32_t* total, uint32_t* free);
