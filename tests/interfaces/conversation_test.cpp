@@ -1,6 +1,7 @@
 // Real clients and a real server, which is in their process or in another. They must not be able to tell.
 
 #include <vek/interfaces/control/inotify.h>
+#include <vek/interfaces/control/iresult.h>
 #include <vek/interfaces/devices/itouchframe.h>
 #include <vek/interfaces/ui/ilistbrowser.h>
 
@@ -391,6 +392,30 @@ TEST_P(Meeting, TheHighestLedArrivesAsMinusOne)
     meet("itouchframe");
     ASSERT_EQ(itouchframe_led_change(port_of<itouchframeCltp>(*clients[0]), clients[0].get(), 0xFFFF, 1), 0);
     EXPECT_EQ(server->noted(), "led_change(-1;1)");
+}
+
+using Results = Stage;
+
+TEST_F(Results, AQueryWithoutItsBlockIsRefused)
+{
+    const Specimen& specimen = specimen_of("iresult");
+    Client client{specimen};
+    const iresultCltp* port = port_of<iresultCltp>(client);
+    const auto refused = [&] {
+        for (auto* query : {iresult_results_query, iresult_stats_query})
+            EXPECT_EQ(query(port, &client, nullptr, 1), -1);
+    };
+    refused();
+
+    Server server(site.queue, specimen);
+    ASSERT_EQ(client.journal.await(), "connect");
+    refused();
+    server.open();
+    ASSERT_EQ(client.journal.await(), "open" + show(specimen.first_values()));
+    refused();
+    const char block[] = "abcdefghijklmnopqrstuvwxyz012345";
+    EXPECT_EQ(iresult_stats_query(port, &client, block, 2), 0) << "the context is free for the next";
+    EXPECT_EQ(server.journal.await(), "stats_query(abcdefghijklmnopqrstuvwxyz012345;2)");
 }
 
 /// A client with any number of channels, which notes the name of each that hears something.

@@ -17,12 +17,15 @@ struct Results : Protocol<iresultSvrp, iresultCltp, iresultCltpctxt> {
     using Events = List<LocalEvent<&Cltp::cbMode>, LocalEvent<&Cltp::cbResult>>;
 };
 
-/// The caller's block may be of any type and alignment.
-iresultQuery block_at(const void* query)
+/// Sends a copy of the caller's block, which may be of any type and alignment. Without one, -1.
+template <auto operation>
+int query_with(const iresultCltp* port, void* client, const void* query, uintptr_t param)
 {
+    if (!query)
+        return -1;
     iresultQuery block;
     std::memcpy(&block, query, sizeof block);
-    return block;
+    return call<Results, operation>(port, client, &block, param);
 }
 
 } // namespace
@@ -39,14 +42,12 @@ VEK_EVENT(Results, iresult_cbResult, cbResult);
 
 int iresult_results_query(const iresultCltp* port, void* client, const void* query, uintptr_t param)
 {
-    const iresultQuery block = block_at(query);
-    return call<Results, &iresultSvrp::results_query>(port, client, &block, param);
+    return query_with<&iresultSvrp::results_query>(port, client, query, param);
 }
 
 int iresult_stats_query(const iresultCltp* port, void* client, const void* query, uintptr_t param)
 {
-    const iresultQuery block = block_at(query);
-    return call<Results, &iresultSvrp::stats_query>(port, client, &block, param);
+    return query_with<&iresultSvrp::stats_query>(port, client, query, param);
 }
 
 } // namespace vek

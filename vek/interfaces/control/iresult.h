@@ -41,6 +41,8 @@ int iresult_register(const iresultCltp* port, void* client, void* arg);
 int iresult_unregister(const iresultCltp* port, void* client);
 int iresult_getMode(const iresultCltp* port, void* client, int16_t* mode);
 int iresult_getResult(const iresultCltp* port, void* client, void* a, void* b);
+/// Send a copy of the 32 bytes at `query`, which the caller may release at once. -1 without a block, or
+/// when the context is not open or holds a request.
 int iresult_results_query(const iresultCltp* port, void* client, const void* query, uintptr_t param);
 int iresult_stats_query(const iresultCltp* port, void* client, const void* query, uintptr_t param);
 
