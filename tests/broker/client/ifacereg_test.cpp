@@ -63,7 +63,16 @@ TEST(InterfaceRegistry, AnUnsoundDescriptorIsRefused)
         EXPECT_EQ(ifacereg_first(), nullptr);
         EXPECT_EQ(inicnt_probeCproxy, 0);
     }
+
+    ifacehnd iface = probe_interface();
+    ASSERT_EQ(ifacereg_add(&iface), 0);
+    EXPECT_EQ(printed_by([&] { EXPECT_EQ(ifacereg_add(&iface), -1); }),
+              "ifacereg_add(): 'iprobe' is registered already\n");
+    EXPECT_EQ(ifacereg_first(), &iface);
+    EXPECT_EQ(ifacereg_next(&iface), nullptr);
+    EXPECT_EQ(inicnt_probeCproxy, 1);
     ifacereg_term();
+    EXPECT_EQ(inicnt_probeCproxy, 0);
 }
 
 TEST(InterfaceRegistry, ProxiesAreMadeByNameAndDieWithTheirInterface)

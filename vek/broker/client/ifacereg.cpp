@@ -47,6 +47,15 @@ bool is_valid(const ifacehnd* iface)
     return false;
 }
 
+/// Linking a descriptor a second time would make its node point at itself.
+bool is_listed(const ifacehnd* iface)
+{
+    for (const lnode* node = irlist.first; node; node = node->next)
+        if (node == &iface->node)
+            return true;
+    return false;
+}
+
 bool init_handler(const objcthnd* handler)
 {
     if (ops(handler).init(handler) >= 0)
@@ -102,7 +111,13 @@ void ifacereg_term()
 
 int ifacereg_add(ifacehnd* iface)
 {
-    if (!is_valid(iface) || !init_handler(iface->cproxy_handler))
+    if (!is_valid(iface))
+        return -1;
+    if (is_listed(iface)) {
+        std::printf("ifacereg_add(): '%s' is registered already\n", iface->name);
+        return -1;
+    }
+    if (!init_handler(iface->cproxy_handler))
         return -1;
     if (!init_handler(iface->sproxy_handler)) {
         term_handler(iface->cproxy_handler);

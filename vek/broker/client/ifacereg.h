@@ -30,6 +30,7 @@ void ifacereg_init();
 void ifacereg_term();
 
 /// Initialises the interface and its handlers, and registers it. 0, or -1 after a message with all undone.
+/// A descriptor that is registered already is refused; another one of the same name is not.
 int ifacereg_add(ifacehnd* iface);
 
 /// Unregisters and terminates the interface, and destroys the proxies that are left.
