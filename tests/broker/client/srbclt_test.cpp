@@ -360,6 +360,42 @@ TEST_F(BrokerClient, ARefusedClientLeavesNothingBehind)
     EXPECT_EQ(proxies(), 0U);
 }
 
+/// A client of an interface that no server here speaks.
+struct StrangerClient : CommCnctSrb {
+    StrangerClient();
+    cltpctxt context;
+};
+
+constexpr ProbeCltp stranger_port =
+    extend<ProbeCltp>(cltp_for(probe_client_class, "istranger",
+                               scltpspec_at<offsetof(StrangerClient, context)>, noting_callbacks),
+                      {});
+
+StrangerClient::StrangerClient() : CommCnctSrb(&context, &stranger_port)
+{
+    setName("x");
+}
+
+TEST_F(BrokerClient, AClientIsNotJoinedToAServerOfAnotherInterface)
+{
+    ProbeServer server{queue};
+    StrangerClient client;
+    server.provide("x");
+    client.attach("");
+    sent();
+
+    const std::string cctxt = id(client.context.id);
+    std::string answer;
+    EXPECT_EQ(printed_by([&] {
+                  deliver("0E00 0000" + cctxt + id(server.context.id));
+                  answer = sent();
+              }),
+              "srbclt_rcv_event(): 'istranger' client refused by 'iprobe' server\n");
+    EXPECT_EQ(answer, bytes("0400 0000 C1000000" + cctxt));
+    EXPECT_EQ(journal.take(), "x.refused");
+    EXPECT_EQ(client.context.connection, ConnectionState::Detached);
+}
+
 TEST_F(BrokerClient, AServerProxyServesItsClientsUntilItIsRemoved)
 {
     ProbeClient client{"a"};

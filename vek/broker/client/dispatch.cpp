@@ -6,6 +6,9 @@
 #include <vek/broker/srbmsg.h>
 #include <vek/kernel/endian.h>
 
+#include <cstdio>
+#include <cstring>
+
 namespace vek {
 
 namespace {
@@ -170,15 +173,26 @@ struct Dispatcher {
         if (!client || !server)
             return;
 
+        // Joined to a server of another interface, the client would read its state and events as its own.
+        if (std::strcmp(client->port->name, server->port->name) != 0) {
+            std::printf("srbclt_rcv_event(): '%s' client refused by '%s' server\n", client->port->name,
+                        server->port->name);
+            refuse(client);
+            return;
+        }
         const bool accepted = server->port->attachreq(svrpctxt_server(server), server->port, client);
         if (!find_waiting_client(request.cctxt) || !svrpctxt_find(request.sctxt))
             return; // one of them has left while the server was being asked
-        if (accepted) {
+        if (accepted)
             cltpctxt_connect(client, server);
-        } else {
-            srbclt_send_reqSrbDetach(self, client->handle, client);
-            cltpctxt_conabrt(client);
-        }
+        else
+            refuse(client);
+    }
+
+    void refuse(cltpctxt* client) const
+    {
+        srbclt_send_reqSrbDetach(self, client->handle, client);
+        cltpctxt_conabrt(client);
     }
 
     void operator()(const reqSrbDiagResult&) const
