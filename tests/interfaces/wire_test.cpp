@@ -374,6 +374,41 @@ TEST_F(OnTheWire, GettersThatWriteNothingSendZeros)
     EXPECT_EQ(client.next(), written(everybody, 15, Bytes(8)));
 }
 
+TEST_F(OnTheWire, AFlagIsOneForAnyByteButZero)
+{
+    // The flag byte of each state is 05: an enable flag travels there as its opposite.
+    const struct {
+        const char* interface;
+        const char* getter;
+        std::string state;
+        const char* after_state;
+        uint16_t event;
+    } cases[] = {
+        {"idigin", "state", "05", "1", first_event},
+        {"idigout", "state", "05", "1", first_event},
+        {"imotor", "move",
+         "02010000 00000000000000C0 0000000000001040 0000000000000040 FDFF 05 "
+         "000000000000F83F 000000000000E03F",
+         "1", first_event + 1},
+        {"iactivator", "enable", "05", "0", first_event},
+        {"ipointer", "enable", "05", "0", first_event},
+        {"istrfillin", "enable", "05 03000000 'Ann' 04000000 'Name'", "0", first_event},
+        {"istrdisplay", "enable", "05 02000000 'on' 04000000 'Lamp'", "0", first_event},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.interface);
+        Client client(specimen_of(each.interface));
+        ScriptedServer server(broker, client.specimen, true, hex(each.state));
+        client.journal.await(2);
+        EXPECT_EQ(client.values()[each.getter], each.after_state);
+        for (const auto& [byte, value] : {std::pair{"00", "0"}, {"05", "1"}, {"00", "0"}, {"FF", "1"}}) {
+            server.tell_one(each.event, hex(byte));
+            client.journal.await();
+            EXPECT_EQ(client.values()[each.getter], value) << byte;
+        }
+    }
+}
+
 template <class T, Name text>
 int give(void*, cltpctxt*, T* value)
 {

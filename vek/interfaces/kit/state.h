@@ -9,10 +9,27 @@
 
 namespace vek::kit {
 
+/// A truth value that may arrive as any byte. It is kept as 0 or 1, as if it had been sent from here.
+struct Truth;
+
 /// In a full state, being enabled travels as its opposite.
 struct Disabled;
 
 } // namespace vek::kit
+
+template <>
+struct vek::Wire<vek::kit::Truth> {
+    using Type = bool32;
+
+    static int push(const bool32* value, serport* port) { return bool_push(value, port); }
+
+    static int pull(bool32* value, serport* port)
+    {
+        const int result = bool_pull(value, port);
+        *value = *value != 0;
+        return result;
+    }
+};
 
 template <>
 struct vek::Wire<vek::kit::Disabled> {
@@ -67,11 +84,11 @@ struct Cached<getter, GetterOp<T...>> {
 };
 
 /// A getter's truth value.
-template <auto getter, class StateForm = Bool>
+template <auto getter, class StateForm = Truth>
 struct CachedFlag : Cached<getter> {
     using EventForm = Bool;
 
-    Items<1> event_items() { return {item_as<Bool>(&std::get<0>(this->values))}; }
+    Items<1> event_items() { return {item_as<Truth>(&std::get<0>(this->values))}; }
     Items<1> state_items() { return {item_as<StateForm>(&std::get<0>(this->values))}; }
 };
 
