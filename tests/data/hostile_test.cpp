@@ -80,6 +80,24 @@ TEST_F(HostileMessage, ForgedCountsAndSizesFail)
     EXPECT_EQ(pull_frugally<image>(hex("0100 00000000 FFFFFF7F")), 0);
 }
 
+TEST_F(HostileMessage, ATypeNameIsReadWholeOrNotAtAll)
+{
+    using namespace std::string_literals;
+    const std::pair<Bytes, std::string> arrays[] = {
+        {counted("ptr\0"s) + counted(0), "ptr"},
+        {counted("int8\0xyz"s) + counted(1) + Bytes(1), "int8"},
+    };
+    for (const auto& [message, shown] : arrays)
+        EXPECT_EQ(printed_by([&] { EXPECT_EQ(pull_frugally<mdata>(message), -1); }),
+                  "dtype: unknown type '" + shown + "'\n");
+
+    const Bytes fields = counted(1) + counted("n") + counted("int8\0xyz"s);
+    EXPECT_EQ(printed_by([&] { EXPECT_EQ(pull_frugally<rcrddscr>(fields), -1); }),
+              "dbtype: unknown type 'int8'\n");
+    EXPECT_EQ(printed_by([&] { EXPECT_EQ(pull_frugally<mrcrd>(fields + counted(0)), -1); }),
+              "dbtype: unknown type 'int8'\n");
+}
+
 TEST_F(HostileMessage, NestingEndsAt64Levels)
 {
     const auto tables = [&](size_t depth) {

@@ -40,6 +40,7 @@ TEST(Descriptor, TheFirstBadPairEndsTheBuildAndChangesNothing)
         {"x:mdata", "dbtype: unknown type 'mdata'\n"},
         {"a:int32,a:string,b:other", ""},
         {"no colon", ""},
+        {std::string_view("x:int8\0xyz", 10), "dbtype: unknown type 'int8'\n"},
     };
     for (const auto& [fields, message] : cases) {
         Rcrddscr dscr = descriptor("p:int8,q:int8,r:int8");

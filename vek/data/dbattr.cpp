@@ -172,12 +172,12 @@ void dbattr_init(dbattr* self, const lightspec* spec, uint32_t offset)
 
 void dbattr_term(dbattr*) {}
 
-const dbtype* dbtype_find(const char* name)
+const dbtype* dbtype_find(std::string_view name)
 {
     for (const dbtype* entry = dbtype_tbl; entry->name; ++entry)
-        if (std::strcmp(entry->name, name) == 0)
+        if (entry->name == name)
             return entry;
-    std::printf("dbtype: unknown type '%s'\n", name);
+    std::printf("dbtype: unknown type '%.*s'\n", static_cast<int>(name.size()), name.data());
     return nullptr;
 }
 

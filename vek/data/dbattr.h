@@ -66,7 +66,8 @@ struct dbtype {
 /// The field types by name, ended by a null entry.
 extern const dbtype dbtype_tbl[];
 
-/// The entry of that name, or null after a message.
-const dbtype* dbtype_find(const char* name);
+/// The entry of that name, or null after a message. The name is compared whole: one with a zero byte inside
+/// names no type.
+const dbtype* dbtype_find(std::string_view name);
 
 } // namespace vek

@@ -82,14 +82,14 @@ constinit const objct_ops vspec_dtypman = objct_table(class_dtypman);
 constinit dtypman g_dtypman{};
 constinit int32_t dtype_inicnt = 0;
 
-const dtype* dtype_find(const char* name)
+const dtype* dtype_find(std::string_view name)
 {
     if (dtype_inicnt == 0)
         return nullptr;
     for (const dtypentry* entry = dtype_tbl; entry->type; ++entry)
-        if (std::strcmp(entry->name, name) == 0)
+        if (entry->name == name)
             return entry->type;
-    std::printf("dtype: unknown type '%s'\n", name);
+    std::printf("dtype: unknown type '%.*s'\n", static_cast<int>(name.size()), name.data());
     return nullptr;
 }
 

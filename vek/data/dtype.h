@@ -52,8 +52,9 @@ struct dtypentry {
 /// The types by name, ended by a null entry.
 extern const dtypentry dtype_tbl[];
 
-/// The type of that name, or null after a message. Without a manager always null, and silently.
-const dtype* dtype_find(const char* name);
+/// The type of that name, or null after a message. Without a manager always null, and silently. The name
+/// is compared whole: one with a zero byte inside names no type.
+const dtype* dtype_find(std::string_view name);
 
 /// The manager, first of the system modules. `dtype_inicnt` counts its instances.
 struct dtypman : objct {};

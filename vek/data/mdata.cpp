@@ -289,7 +289,7 @@ int mdata_pull(mdata* value, serport* port)
 {
     const Nesting level;
     Str name;
-    const dtype* type = level && str_pull(&name, port) >= 0 ? dtype_find(str_text(&name)) : nullptr;
+    const dtype* type = level && str_pull(&name, port) >= 0 ? dtype_find(str_view(&name)) : nullptr;
     if (!type)
         return -1;
     mdata_redef(value, type);

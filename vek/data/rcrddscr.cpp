@@ -39,7 +39,7 @@ int check(const mstrpair* pairs)
     std::pmr::set<std::string_view> names(&arena);
     uint64_t record_size = 0;
     for (const auto& [name, type] : *pairs) {
-        const dbtype* entry = dbtype_find(str_text(&type));
+        const dbtype* entry = dbtype_find(str_view(&type));
         if (!entry || !names.insert(str_view(&name)).second)
             return -1;
         dbattr accessor;
@@ -62,7 +62,7 @@ void append_field(rcrddscrrep* rep, const strpair& pair)
     rcrdfield& field = fields_of(rep).back() = {};
     str_copy(&field.name, &pair.first);
     str_copy(&field.type, &pair.second);
-    dbattr_init(&field.accessor, dbtype_find(str_text(&field.type))->spec, rep->record_size);
+    dbattr_init(&field.accessor, dbtype_find(str_view(&field.type))->spec, rep->record_size);
 
     const dbattr_ops& accessor = ops(&field.accessor);
     rep->record_size += accessor.valsize(&field.accessor);
