@@ -7,6 +7,8 @@
 #include <vek/imglib/filters/grip.h>
 #include <vek/imglib/filters/sharpen.h>
 #include <vek/imglib/filters/summed_area.h>
+#include <vek/imglib/filters/workspace.h>
+#include <vek/objects/scope.h>
 
 #include <support/filters.h>
 #include <support/heap.h>
@@ -110,6 +112,21 @@ TEST(Filters, WriteNothingWithoutMemoryAndNeedNoMoreOnceTheyHaveRun)
     Scoped<bwminop> minimum;
     bwminop_config(&minimum, 1, 3);
     check(minimum);
+}
+
+TEST(Filters, AWorkspaceGivesNoMemoryForMoreArraysThanItHolds)
+{
+    Workspace space{};
+    const ScopeExit release([&] { workspace_term(&space); });
+    const auto take = [&](size_t count) {
+        return catch_no_memory([&] {
+            Scratch scratch(&space);
+            for (size_t i = 0; i < count; ++i)
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(scratch.take<double>(3)) % longest_vector, 0U);
+        });
+    };
+    EXPECT_EQ(take(space.blocks.size()), 0);
+    EXPECT_EQ(take(space.blocks.size() + 1), -1);
 }
 
 } // namespace

@@ -12,7 +12,10 @@ void workspace_term(Workspace* self)
 
 void* Scratch::take_bytes(size_t size)
 {
-    buf& block = space_->blocks.at(taken_++);
+    // More arrays than the workspace holds is a fault of the operator, but it must still come out as -1.
+    if (taken_ == space_->blocks.size())
+        throw std::bad_alloc();
+    buf& block = space_->blocks[taken_++];
     size_t room = size + longest_vector;
     if (room > UINT32_MAX || buf_resize(&block, room) < 0)
         throw std::bad_alloc();

@@ -30,7 +30,8 @@ class Scratch {
 public:
     explicit Scratch(Workspace* space) : space_(space) {}
 
-    /// An array that is aligned for any vector and holds anything. Throws when memory runs out.
+    /// An array that is aligned for any vector and holds anything. Throws `std::bad_alloc` when memory runs
+    /// out, and when a run takes more arrays than the workspace has blocks.
     template <class T>
     T* take(size_t count)
     {
