@@ -104,6 +104,34 @@ TEST_F(Regions, AShiftRoundsHalvesUpAndKeepsTheColour)
     EXPECT_EQ(region->color, (rgb24{1, 2, 3}));
 }
 
+TEST_F(Regions, AShiftThatWouldLeaveThe32BitsIsRefusedWithNothingMoved)
+{
+    RegionSet set;
+    imgregion* right = add_region(&set, 1, {{0, INT32_MAX - 5, INT32_MAX - 2}, {3, 0, 1}});
+    const imgregion* high = add_region(&set, 2, {{-4, 0, 0}});
+    const auto contents = [&] { return std::pair(runs_of(right), runs_of(high)); };
+    const auto before = contents();
+
+    for (const dpnt offset : {dpnt{2.5, 0}, dpnt{0, INT32_MAX - 2.0}, dpnt{1e300, 0}}) {
+        SCOPED_TRACE(testing::Message() << offset.x << ", " << offset.y);
+        EXPECT_EQ(imgregion_shift(right, &offset), -1);
+        EXPECT_EQ(imgregset_shift(&set, &offset), -1);
+        EXPECT_EQ(contents(), before);
+    }
+
+    // The set refuses what only one of its regions cannot take.
+    const dpnt up{0, INT32_MIN + 3.0};
+    EXPECT_EQ(imgregset_shift(&set, &up), -1);
+    EXPECT_EQ(contents(), before);
+    ASSERT_EQ(imgregion_shift(right, &up), 0);
+    EXPECT_EQ(runs_of(right), (Runs{{INT32_MIN + 3, INT32_MAX - 5, INT32_MAX - 2}, {INT32_MIN + 6, 0, 1}}));
+
+    const dpnt to_the_ends{2, INT32_MAX - 6.0};
+    ASSERT_EQ(imgregion_shift(right, &to_the_ends), 0);
+    EXPECT_EQ(runs_of(right), (Runs{{-4, INT32_MAX - 3, INT32_MAX}, {-1, 2, 3}}));
+    EXPECT_EQ(imgregion_is_inside(right, INT32_MAX, -4), 1);
+}
+
 TEST_F(Regions, ASetKeepsOneRegionForEachLabelAndCopiesThemWhole)
 {
     RegionSet set;

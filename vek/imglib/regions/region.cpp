@@ -220,10 +220,42 @@ int imgregion_xor(const imgregion* a, const imgregion* b, imgregion* out)
     return 0;
 }
 
+namespace {
+
+/// Whole pixels, halves rounded up.
+int64_t whole_pixels(double offset)
+{
+    return saturate<int32_t>(std::floor(offset + 0.5));
+}
+
+bool fits_32_bits(int64_t coordinate)
+{
+    return coordinate >= INT32_MIN && coordinate <= INT32_MAX;
+}
+
+} // namespace
+
+bool imgregion_shift_fits(const imgregion* self, const dpnt* offset)
+{
+    // A coordinate that wrapped round would leave the runs out of order.
+    const int64_t dx = whole_pixels(offset->x);
+    const int64_t dy = whole_pixels(offset->y);
+    const auto* first = element_of<imgrunlength>(self->runs.first);
+    const auto* last = element_of<imgrunlength>(self->runs.last);
+    if (first && (!fits_32_bits(first->y + dy) || !fits_32_bits(last->y + dy)))
+        return false;
+    for (const imgrunlength* run : imgregion_runs(self))
+        if (!fits_32_bits(run->x1 + dx) || !fits_32_bits(run->x2 + dx))
+            return false;
+    return true;
+}
+
 int imgregion_shift(imgregion* self, const dpnt* offset)
 {
-    const int64_t dx = saturate<int32_t>(std::floor(offset->x + 0.5));
-    const int64_t dy = saturate<int32_t>(std::floor(offset->y + 0.5));
+    if (!imgregion_shift_fits(self, offset))
+        return -1;
+    const int64_t dx = whole_pixels(offset->x);
+    const int64_t dy = whole_pixels(offset->y);
     for (imgrunlength* run : elements<imgrunlength>(self->runs))
         *run = imgrunlength{static_cast<int32_t>(run->y + dy), static_cast<int32_t>(run->x1 + dx),
                             static_cast<int32_t>(run->x2 + dx)};

@@ -67,8 +67,12 @@ int imgregion_segment_remove(imgregion* self, int32_t y, int32_t x1, int32_t x2)
 /// Adds to `out` every pixel that lies in exactly one of the two. -1 also unless `out` is a third region.
 int imgregion_xor(const imgregion* a, const imgregion* b, imgregion* out);
 
-/// Moves the region by whole pixels, halves rounded up. Its coordinates must stay within 32 bits. Gives 0.
+/// Moves the region by whole pixels, halves rounded up. 0, or -1 with the region unchanged when a coordinate
+/// would leave 32 bits.
 int imgregion_shift(imgregion* self, const dpnt* offset);
+
+/// Whether `imgregion_shift` would move the region by that offset.
+bool imgregion_shift_fits(const imgregion* self, const dpnt* offset);
 
 /// The runs in their order, for a range-for.
 inline auto imgregion_runs(const imgregion* self)

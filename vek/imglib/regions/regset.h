@@ -39,7 +39,7 @@ int32_t imgregset_getkey(const imgregset* self, const imgregion* region);
 /// A failure leaves what was copied so far.
 int imgregset_copy(imgregset* self, const imgregset* source);
 
-/// Shifts every region. Gives 0.
+/// Shifts every region. 0, or -1 with every region unchanged when one of them cannot be shifted.
 int imgregset_shift(imgregset* self, const dpnt* offset);
 
 /// The regions in their order, for a range-for.
