@@ -1,3 +1,4 @@
+#include <vek/imglib/pixels/combine.h>
 #include <vek/imglib/pixels/convert.h>
 
 #include <support/images.h>
@@ -57,6 +58,41 @@ TEST(ImageFilter, AnEmptyDestinationTakesTheSizeOfTheClippedSourceArea)
     ASSERT_EQ(image_filter(&src, &area, &dst, &ignored, &copy), 0);
     EXPECT_EQ(area_whole(image_dscr(&dst)), (lrect{0, 0, 30, 20}));
     EXPECT_EQ(pixel(dst, 29, 19), pixel(src, 39, 29));
+}
+
+TEST(ImageFilter, AnEmptyDestinationShowsWhatLiesInsideASourceAreaFromItsCorner)
+{
+    Dice dice;
+    const Image src = dice.noise(imgspec_grey, 10, 10);
+    const Image a = dice.noise(imgspec_grey, 10, 10);
+    const Image b = dice.noise(imgspec_grey, 10, 10);
+    Scoped<bwcpyop> copy;
+    Scoped<bwaddop> add;
+    for (const auto& [area, inside] : {std::pair{lrect{-3, -2, 5, 4}, lrect{0, 0, 5, 4}},
+                                       std::pair{lrect{7, -1, 12, 3}, lrect{7, 0, 10, 3}},
+                                       std::pair{lrect{-5, 6, 3, 20}, lrect{0, 6, 3, 10}}}) {
+        SCOPED_TRACE(testing::Message() << area.left << ", " << area.top);
+        const int width = inside.right - inside.left;
+        const int height = inside.bottom - inside.top;
+        Image copied;
+        ASSERT_EQ(image_filter(&src, &area, &copied, nullptr, &copy), 0);
+        // The operands' areas are laid on the source's as given.
+        const imagearea operands[] = {{&a, &area}, {&b, &area}};
+        Image sum;
+        ASSERT_EQ(image_mfilter(&sum, nullptr, &src, &area, operands, 2, &add), 0);
+
+        Image expected_copy = blank(imgspec_grey, width, height);
+        Image expected_sum = blank(imgspec_grey, width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int sx = inside.left + x;
+                const int sy = inside.top + y;
+                pixel(expected_copy, x, y) = pixel(src, sx, sy);
+                pixel(expected_sum, x, y) = std::min(255, pixel(a, sx, sy) + pixel(b, sx, sy));
+            }
+        EXPECT_TRUE(same_image(copied, expected_copy));
+        EXPECT_TRUE(same_image(sum, expected_sum));
+    }
 }
 
 TEST(ImageFilter, ADestinationKeepsItsSizeButNotAnotherKindOrItsSharers)

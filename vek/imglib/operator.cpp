@@ -29,20 +29,30 @@ imgarea* list_operands(image* holder, const imagearea* operands, uint32_t n)
     return areas;
 }
 
-/// Gives a filter's destination pixels of its own. A new picture is written as a whole, so its rectangle
-/// goes.
-int prepare_destination(const image* src, const lrect* srcrect, image* dst, const lrect*& dstrect,
-                        imgspec spec)
+/// Gives a filter's destination pixels of its own. An empty destination becomes a new picture of the size of
+/// the source area cut to the source, `cut`, which is written whole, that part's corner on the picture's.
+/// 1 for a new picture, 0 for a destination that keeps its size, -1 when there is no memory.
+int prepare_destination(const image* src, const lrect* srcrect, image* dst, imgspec spec, lrect* cut)
 {
     // A source of kind 0 has any size for no bytes, and must not make the result cost gigabytes.
     if (image_dscr(src)->spec == 0)
         return -1;
-    lrect size = area_whole(image_dscr(dst));
-    if (imgdscr_empty(image_dscr(dst))) {
-        size = area_clipped(image_dscr(src), srcrect);
-        dstrect = nullptr;
-    }
-    return image_redef(dst, spec, size.right - size.left, size.bottom - size.top);
+    const bool fresh = imgdscr_empty(image_dscr(dst));
+    const lrect size = fresh ? (*cut = area_clipped(image_dscr(src), srcrect)) : area_whole(image_dscr(dst));
+    if (image_redef(dst, spec, size.right - size.left, size.bottom - size.top) < 0)
+        return -1;
+    return fresh ? 1 : 0;
+}
+
+/// Where the source area lies on a new picture that holds its part `cut`: shifted so that the part starts
+/// at the corner.
+lrect placed_on_corner(const lrect& given, const lrect& cut)
+{
+    const auto moved = [](int32_t coordinate, int32_t by) {
+        return static_cast<int32_t>(int64_t{coordinate} - by);
+    };
+    return {moved(given.left, cut.left), moved(given.top, cut.top), moved(given.right, cut.left),
+            moved(given.bottom, cut.top)};
 }
 
 } // namespace
@@ -69,9 +79,14 @@ int image_filter(const image* src, const lrect* srcrect, image* dst, const lrect
 {
     if (imgdscr_empty(image_dscr(src)))
         return 0;
-    if (src->rep == dst->rep || prepare_destination(src, srcrect, dst, dstrect, op->outspec) < 0)
+    if (src->rep == dst->rep)
         return -1;
-    return ops(op).exec(op, image_dscr(src), srcrect, image_dscr(dst), dstrect);
+    lrect cut{};
+    const int fresh = prepare_destination(src, srcrect, dst, op->outspec, &cut);
+    if (fresh < 0)
+        return -1;
+    return fresh ? ops(op).exec(op, image_dscr(src), &cut, image_dscr(dst), nullptr)
+                 : ops(op).exec(op, image_dscr(src), srcrect, image_dscr(dst), dstrect);
 }
 
 int image_mfilter(image* dst, const lrect* dstrect, const image* src, const lrect* srcrect,
@@ -79,10 +94,17 @@ int image_mfilter(image* dst, const lrect* dstrect, const image* src, const lrec
 {
     if (imgdscr_empty(image_dscr(src)))
         return 0;
-    if (src->rep == dst->rep || reserve_operands(dst, n) < 0 ||
-        prepare_destination(src, srcrect, dst, dstrect, op->outspec) < 0)
+    if (src->rep == dst->rep || reserve_operands(dst, n) < 0)
         return -1;
-    imgarea to = area_of(dst, dstrect);
+    lrect cut{};
+    const int fresh = prepare_destination(src, srcrect, dst, op->outspec, &cut);
+    if (fresh < 0)
+        return -1;
+    // The operands' areas go with the source's as it is given, so here it is the destination's that moves.
+    lrect placed{};
+    if (fresh)
+        placed = placed_on_corner(area_given(image_dscr(src), srcrect), cut);
+    imgarea to = area_of(dst, fresh ? &placed : dstrect);
     imgarea from = area_of(src, srcrect);
     return ops(op).exec(op, &to, &from, list_operands(dst, operands, n), n);
 }

@@ -63,8 +63,9 @@ VEK_DECLARE_ABSTRACT_CLASS(img2mop);
 int image_analyze(const image* img, const lrect* roi, img1op* op);
 int image_manalyze(image* img, const lrect* roi, const imagearea* operands, uint32_t n, img1mop* op);
 
-/// An empty destination gets the size of the source area; any other keeps its size, and its pixels outside
-/// the area if it is of the right kind. 0 at once for an empty source; -1 if the two share their pixels.
+/// An empty destination becomes a picture of the source area cut to the source, with that part's corner on
+/// its own. Any other keeps its size, and its pixels outside the area if it is of the right kind. 0 at once
+/// for an empty source; -1 if the two share their pixels.
 int image_filter(const image* src, const lrect* srcrect, image* dst, const lrect* dstrect, img2op* op);
 int image_mfilter(image* dst, const lrect* dstrect, const image* src, const lrect* srcrect,
                   const imagearea* operands, uint32_t n, img2mop* op);
