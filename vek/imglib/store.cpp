@@ -37,12 +37,18 @@ int image_read(image* img, const lrect* imgrect, imgstore* store, const lrect* f
         return ops(store).load(store, filerect, image_dscr(img), imgrect);
     }
 
+    // The picture is made apart and taken only when it has been read, so that a failure leaves the image as
+    // it was. Its pages are not touched before the store fills them.
     lrect area = whole_picture(store);
     if (filerect)
         lrect_clip(&area, filerect);
-    if (image_redef(img, store->spec, area.right - area.left, area.bottom - area.top) < 0)
+    Image picture;
+    if (image_redef(&picture, store->spec, area.right - area.left, area.bottom - area.top) < 0)
         return -1;
-    return ops(store).load(store, &area, image_dscr(img), nullptr);
+    const int result = ops(store).load(store, &area, image_dscr(&picture), nullptr);
+    if (result >= 0)
+        image_swap(img, &picture);
+    return result;
 }
 
 int image_write(const image* img, const lrect* imgrect, imgstore* store, const lrect* filerect)

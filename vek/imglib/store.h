@@ -27,8 +27,9 @@ struct imgstore : object {
 
 VEK_DECLARE_ABSTRACT_CLASS(imgstore);
 
-/// Without `imgrect` the image takes the store's kind and the size of `filerect`, cut to the picture. With it
-/// the image keeps its size and must be of the store's kind. The store's result, or -1 if it is closed.
+/// Without `imgrect` the image takes the store's kind and the size of `filerect`, cut to the picture; the
+/// store fills a new picture, which the image takes only when the load succeeds. With `imgrect` the image
+/// keeps its size and must be of the store's kind. The store's result, or -1 if it is closed.
 int image_read(image* img, const lrect* imgrect, imgstore* store, const lrect* filerect);
 
 /// The store's result, or -1 if it is closed.

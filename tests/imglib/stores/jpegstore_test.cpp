@@ -1,10 +1,25 @@
 #include <vek/imglib/stores/jpegstore.h>
 
 #include "picture_files.h"
+#include <support/heap.h>
 #include <support/output.h>
 
 namespace vek::test {
 namespace {
+
+/// The first `size` bytes of a sound file, whose header now claims a picture of that width and height.
+Bytes claiming(Bytes file, uint16_t width, uint16_t height, size_t size)
+{
+    for (size_t i = 0; i + 9 < file.size(); ++i)
+        if (file[i] == 0xff && (file[i + 1] == 0xc0 || file[i + 1] == 0xc2)) {
+            const uint8_t size_fields[] = {uint8_t(height >> 8), uint8_t(height), uint8_t(width >> 8),
+                                           uint8_t(width)};
+            std::copy_n(size_fields, 4, file.begin() + i + 5);
+            break;
+        }
+    file.resize(size);
+    return file;
+}
 
 struct Jpeg : PictureFiles {
     int save(const image& img, int32_t mode = jpegstore_writing) const
@@ -71,16 +86,26 @@ TEST_F(Jpeg, ASaveReplacesTheWholeFileOrLeavesIt)
     EXPECT_EQ(with_full_disk(100, [&] { return save(small); }), -1);
 }
 
-TEST_F(Jpeg, DamagedFilesFailAndAreLeftAlone)
+TEST_F(Jpeg, DamagedFilesFailAndAreLeftAloneAndSoIsTheImage)
 {
     ASSERT_EQ(save(dice.noise(imgspec_colour, 17, 9)), 0);
     const Bytes sound = contents();
     testing::internal::CaptureStderr();
     Image img;
+    const Image larger = dice.noise(imgspec_colour, 20, 12);
+    const Image smaller = dice.noise(imgspec_colour, 6, 4);
+    const lrect unused{0, 0, 1, 1};
     for (size_t size = 0; size < sound.size(); size += 7) {
         put({sound.begin(), sound.begin() + size});
         EXPECT_EQ(load(&img), -1) << size;
         EXPECT_EQ(contents().size(), size);
+        for (const Image* original : {&larger, &smaller}) {
+            Image kept = duplicate(*original);
+            EXPECT_EQ(load(&kept), -1) << size;
+            EXPECT_TRUE(same_image(kept, *original)) << size;
+            EXPECT_EQ(load(&kept, &unused), -1) << size;
+            EXPECT_TRUE(same_image(kept, *original)) << size;
+        }
     }
     for (int round = 0; round < 300; ++round) {
         Bytes mutated = sound;
@@ -90,6 +115,36 @@ TEST_F(Jpeg, DamagedFilesFailAndAreLeftAlone)
         EXPECT_EQ(contents(), mutated);
     }
     testing::internal::GetCapturedStderr();
+}
+
+TEST_F(Jpeg, AFileThatClaimsMoreThanItHoldsCostsNothingAndChangesNothing)
+{
+    const Image small = dice.noise(imgspec_grey, 64, 64);
+    ASSERT_EQ(save(small), 0);
+    const Bytes baseline = contents();
+    const Bytes progressive = through("cjpeg -grayscale -progressive", as_pnm(small));
+    testing::internal::CaptureStderr();
+    for (const Bytes& sound : {baseline, progressive}) {
+        put(claiming(sound, 65500, 65500, 374));
+        Image img = dice.noise(imgspec_grey, 3, 3);
+        const Image before = duplicate(img);
+        const HeapWatch heap;
+        EXPECT_EQ(load(&img), -1);
+        EXPECT_LT(heap.bytes(), 1U << 20);
+        EXPECT_TRUE(same_image(img, before));
+    }
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(Jpeg, ALargePictureInASmallFileIsRead)
+{
+    // A flat picture costs a progressive file little more than a bit for each block of 8 x 8.
+    const Bytes file = through("cjpeg -grayscale -progressive", as_pnm(blank(imgspec_grey, 4096, 2048)));
+    ASSERT_LT(file.size(), 4096 * 2048 / 64 / 2);
+    put(file);
+    Image img;
+    ASSERT_EQ(load(&img), 0);
+    EXPECT_TRUE(as_pnm(img) == through("djpeg", file));
 }
 
 TEST_F(Jpeg, FourComponentsAreRefused)

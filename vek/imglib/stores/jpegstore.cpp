@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdio>
+#include <span>
 
 // In this order: the first says which of the messages exist.
 // clang-format off
@@ -70,11 +72,39 @@ J_COLOR_SPACE colour_space(imgspec spec)
     return spec == imgspec_colour ? JCS_EXT_BGR : JCS_GRAYSCALE;
 }
 
+/// The bytes from the file's position to its end, or the most there can be if that is unknown.
+int64_t bytes_left(std::FILE* handle)
+{
+    const long start = std::ftell(handle);
+    const bool found = start >= 0 && std::fseek(handle, 0, SEEK_END) == 0;
+    const long end = found ? std::ftell(handle) : -1;
+    if (start < 0 || std::fseek(handle, start, SEEK_SET) != 0 || end < start)
+        return INT64_MAX;
+    return end - start;
+}
+
+/// Whether a file of that many bytes can hold the picture that its header claims. A Huffman code is at least
+/// one bit long, and the first scan codes every block of at least one component. Arithmetic coding has no
+/// such floor: a flat picture costs next to nothing.
+bool holds_its_picture(j_decompress_ptr codec, int64_t bytes)
+{
+    if (codec->arith_code)
+        return true;
+    uint64_t fewest = UINT64_MAX;
+    for (const jpeg_component_info& component : std::span(codec->comp_info, codec->num_components))
+        fewest = std::min(fewest, uint64_t{component.width_in_blocks} * component.height_in_blocks);
+    return fewest / 8 < static_cast<uint64_t>(bytes);
+}
+
+/// A file too short for its picture fails here, before anything is spent on the picture's size.
 void start_reading(j_decompress_ptr codec, const file* source)
 {
+    const int64_t bytes = bytes_left(source->handle);
     jpeg_create_decompress(codec);
     jpeg_stdio_src(codec, source->handle);
     jpeg_read_header(codec, TRUE);
+    if (!holds_its_picture(codec, bytes))
+        ERREXIT(codec, JERR_INPUT_EOF);
 }
 
 int read_header(jpegstore* self)
@@ -86,7 +116,13 @@ int read_header(jpegstore* self)
     });
 }
 
-int decode(j_decompress_ptr codec, const file* source, imgdscr* dst)
+/// The top-left part of the picture that a load has put into its destination.
+struct Decoded {
+    size_t line_bytes = 0;
+    uint32_t lines = 0;
+};
+
+int decode(j_decompress_ptr codec, const file* source, imgdscr* dst, Decoded* decoded)
 {
     start_reading(codec, source);
     const imgspec spec = codec->num_components;
@@ -110,6 +146,7 @@ int decode(j_decompress_ptr codec, const file* source, imgdscr* dst)
             std::copy_n(line[0], kept, dst->lines[y]);
     }
     jpeg_finish_decompress(codec);
+    *decoded = {kept, std::min(codec->output_height, dst->height)};
     return 0;
 }
 
@@ -131,7 +168,7 @@ int encode(j_compress_ptr codec, const file* target, const imgdscr* src)
     return 0;
 }
 
-int __jpegstore_load(jpegstore* self, const lrect*, imgdscr* dst)
+int __jpegstore_load(jpegstore* self, const lrect*, imgdscr* dst, const lrect* dstrect)
 {
     const char* path = str_text(&self->ownfile.name);
     file source;
@@ -141,8 +178,26 @@ int __jpegstore_load(jpegstore* self, const lrect*, imgdscr* dst)
         std::fprintf(stderr, "can't open %s\n", path);
         return -1;
     }
-    return with_codec<jpeg_decompress_struct>(
-        [&](j_decompress_ptr codec) { return decode(codec, &source, dst); });
+
+    // Without a rectangle the destination is a picture that image_read made for this load and drops if it
+    // fails, so the lines go straight into it. Any other gets them only once the whole file has proved sound.
+    // Either way a page is touched when a line arrives, and a file that claims more than it holds costs
+    // only what it holds. Owned here, as libjpeg's errors jump out of the decoding.
+    Image held;
+    imgdscr* to = dst;
+    if (dstrect) {
+        if (image_redef(&held, dst->spec, dst->width, dst->height) < 0)
+            return -1;
+        to = image_dscr(&held);
+    }
+    Decoded decoded;
+    if (with_codec<jpeg_decompress_struct>(
+            [&](j_decompress_ptr codec) { return decode(codec, &source, to, &decoded); }) < 0)
+        return -1;
+    if (to != dst)
+        for (uint32_t y = 0; y < decoded.lines; ++y)
+            std::copy_n(to->lines[y], decoded.line_bytes, dst->lines[y]);
+    return 0;
 }
 
 int __jpegstore_save(jpegstore* self, const lrect*, const imgdscr* src)

@@ -3,7 +3,7 @@
 // The whole picture moves every time and the rectangles are not used; a smaller destination gets the top-left
 // part. A save replaces the file's contents with a baseline JPEG of quality 100, which still halves the
 // resolution of the colours, and has reached the disk when it gives 0. A damaged file is -1, after libjpeg's
-// own message; the image then has the lines before the damage.
+// own message, and leaves the image as it was.
 #pragma once
 
 #include <vek/imglib/store.h>
