@@ -7,6 +7,9 @@
 #
 #     fuzz/run.sh [door...]        every harness if none is named
 #
+# FUZZ_KEEP_GOING=1 runs each harness in libFuzzer's fork mode, which notes a finding and goes on: for long
+# runs over faults that are known and not yet mended.
+#
 # Memory is bounded on purpose: no input may make a harness hold more than FUZZ_RSS_MB (2048) or allocate
 # more than FUZZ_MALLOC_MB (512) in one block, so that a claimed size which the input does not back is found.
 set -euo pipefail
@@ -30,12 +33,13 @@ run_one() {
     mkdir -p "$corpus" "$findings" "$build/logs"
     local seeds=()
     [ -d "$root/fuzz/seeds/$door" ] && seeds=("$root/fuzz/seeds/$door")
-    local before status=0
+    local before status=0 going=()
+    [ -n "${FUZZ_KEEP_GOING:-}" ] && going=(-fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
     before=$(finding_names "$findings")
     # Standard output is closed (-close_fd_mask=1): the library's messages about refused input are noise.
     "$build/bin/fuzz-$door" -max_total_time="$seconds" -timeout=25 -rss_limit_mb="$rss_mb" \
         -malloc_limit_mb="$malloc_mb" -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$findings/" \
-        "$corpus" "${seeds[@]}" >"$log" 2>&1 || status=$?
+        "${going[@]}" "$corpus" "${seeds[@]}" >"$log" 2>&1 || status=$?
     local found execs cov ft
     found=$(comm -13 <(echo "$before") <(finding_names "$findings") | grep -c . || true)
     [ "$status" = 0 ] || [ "$found" != 0 ] || found=1

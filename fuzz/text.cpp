@@ -2,13 +2,14 @@
 //
 // The first byte picks a field type, or a table one past the last; the rest is the text, up to a NUL, as
 // configurations and record texts give no text beyond one. A table's text is its descriptor ("a:int32,...")
-// up to the first line break, and then its records ("{1,x}{2,y}"). Readers are lenient, so few texts are
-// canonical, but what a writer makes is: it must read back to the same value, on the wire the same bytes,
-// and be written again as the same text. Left out are what writers fail on (fields that a table's text does
-// not cover), "nan" (whose sign and payload are not written), and the tables whose text cannot be read back
-// by design: nothing is escaped and an empty piece is skipped, so a string that is empty or holds a comma or
-// a brace moves the fields after it. A truth value is written unsigned but read signed, so one above
-// 2^31 - 1 comes back as that: where a type holds truth values, texts are compared one round later.
+// up to the first line break, whose own text must read back the same, and then its records ("{1,x}{2,y}").
+// Readers are lenient, so few texts are canonical, but what a writer makes is: it must read back to the same
+// value, on the wire the same bytes, and be written again as the same text. Left out are what writers fail on
+// (fields that a table's text does not cover), "nan" (whose sign and payload are not written), and the tables
+// whose text cannot be read back by design: nothing is escaped and an empty piece is skipped, so a string
+// that is empty or holds a comma or a brace moves the fields after it. A truth value is written unsigned but
+// read signed, so one above 2^31 - 1 comes back as that: where a type holds truth values, texts are compared
+// one round later.
 #include <vek/data/dbattr.h>
 #include <vek/data/dtype.h>
 #include <vek/data/mrcrd.h>
@@ -98,6 +99,21 @@ fuzz::Bytes wire_of(const mrcrd* table)
     return port.pushed();
 }
 
+// The descriptor's own text reads back as the same descriptor.
+void check_descriptor(const rcrddscr* dscr)
+{
+    Str written;
+    VEK_FUZZ_CHECK(rcrddscr_tostr(dscr, &written) >= 0);
+    Rcrddscr again;
+    VEK_FUZZ_CHECK(rcrddscr_from_str(&again, &written) >= 0 || str_empty(&written));
+    Str rewritten;
+    VEK_FUZZ_CHECK(rcrddscr_tostr(&again, &rewritten) >= 0);
+    VEK_FUZZ_CHECK(fuzz::same_text(str_view(&rewritten), str_view(&written)));
+    fuzz::BytePort wire, wire_again;
+    VEK_FUZZ_CHECK(rcrddscr_push(dscr, &wire) >= 0 && rcrddscr_push(&again, &wire_again) >= 0);
+    VEK_FUZZ_CHECK(fuzz::same_bytes(wire_again.pushed(), wire.pushed()));
+}
+
 // Whether each record's text has one non-empty piece for each field, and no brace or comma inside a piece.
 bool pieces_fit(std::string_view text, uint32_t fields, uint32_t records)
 {
@@ -119,6 +135,7 @@ void check_table(std::string_view text)
     Rcrddscr dscr;
     if (rcrddscr_from_str(&dscr, &fields) < 0)
         return;
+    check_descriptor(&dscr);
 
     Mrcrd first;
     VEK_FUZZ_CHECK(mrcrd_redef(&first, &dscr) >= 0);
