@@ -105,9 +105,11 @@ protected:
     };
 
     /// Learns a new scene and tries every shift in the range. A `cut` picture ends right behind the pattern.
-    void try_shifts(const img_align_par& par, dpnt range, bool cut, int noise, Tally& tally)
+    /// A `white` scene is white noise, which halving at another phase than the pattern's makes unlike it.
+    void try_shifts(const img_align_par& par, dpnt range, bool cut, int noise, bool white, Tally& tally)
     {
-        const Image scene = textured_scene(dice);
+        constexpr int side = view_side + 2 * scene_margin;
+        const Image scene = white ? dice.noise(imgspec_colour, side, side) : textured_scene(dice);
         Aligner teacher(par);
         Aligner aligner(par);
         ASSERT_EQ(teacher.learn(view_of(scene, {0, 0}), range), 0);
@@ -130,12 +132,12 @@ protected:
             }
     }
 
-    double hit_rate(dpnt range, bool cut, int noise)
+    double hit_rate(dpnt range, bool cut, int noise, bool white = false)
     {
         Tally tally;
         for (const int levels : {0, 1, 2})
             for (const auto& [hw, hh] : {lpnt{12, 12}, lpnt{13, 15}, lpnt{14, 11}, lpnt{16, 17}})
-                try_shifts({levels, hw, hh, 0, 0.8}, range, cut, noise, tally);
+                try_shifts({levels, hw, hh, 0, 0.8}, range, cut, noise, white, tally);
         std::printf("%d of %d shifts found\n", tally.hits, tally.tried);
         return static_cast<double>(tally.hits) / tally.tried;
     }
@@ -159,6 +161,7 @@ TEST_F(Alignment, TheRangeMayBeFractionalOrZeroOnOneAxis)
 TEST_F(Alignment, TheImageMayEndInsideTheSearchRegion)
 {
     EXPECT_GE(hit_rate({8, 8}, true, 0), 0.995);
+    EXPECT_GE(hit_rate({8, 8}, true, 0, true), 0.995) << "white noise";
 }
 
 TEST_F(Alignment, MildNoiseDoesNoHarm)

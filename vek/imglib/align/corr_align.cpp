@@ -427,10 +427,22 @@ int keep_contenders(std::span<Match> matches)
     return kept;
 }
 
+/// Where a search starts. A range that spans no more pixels of a level than the finer levels look around
+/// anyway leaves that level too little to choose from, and white noise sampled at the wrong phase nothing at
+/// all to go by; the next finer level costs little more there.
+int32_t first_level(const corr_align* self)
+{
+    const double widest = std::max(self->model.Range.x, self->model.Range.y);
+    int32_t level = self->par.levels;
+    while (level > 0 && at_level({widest, widest}, level).x <= search_reach)
+        --level;
+    return level;
+}
+
 /// The best match over the whole search region, or none where nothing correlates.
 std::optional<Match> search(corr_align* self)
 {
-    int32_t level = self->par.levels;
+    int32_t level = first_level(self);
     std::optional<SearchLevel> at = search_level(self, level);
     std::array<Match, handed_down> peaks;
     int count = at ? coarse_peaks(self, level, peaks, *at) : -1;
