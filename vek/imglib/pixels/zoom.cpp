@@ -34,8 +34,6 @@ void keep_first_pixels(const Vector& pairs, Half& kept, std::index_sequence<lane
 template <int bytes>
 void halve_colour_row(const uint8_t* upper, const uint8_t* lower, uint8_t* __restrict out, ptrdiff_t width)
 {
-    using Half = Lanes<uint8_t, bytes / 2>;
-    constexpr ptrdiff_t pairs = bytes / 6;
     constexpr ptrdiff_t run = 512;
     uint8_t means[6 * run];
     for_each_run(width, run, [&](ptrdiff_t first, ptrdiff_t count) {
@@ -44,16 +42,25 @@ void halve_colour_row(const uint8_t* upper, const uint8_t* lower, uint8_t* __res
         for (ptrdiff_t i = 0; i < 6 * count - 3; ++i)
             means[i] = (a[i] + a[i + 3] + b[i] + b[i + 3]) / 4;
 
-        // Half a vector holds a byte or two more than the pixels kept, which go to the next pixel. The last
-        // few pixels of a run move one by one.
+        // Half a vector holds a byte or two more than the pixels kept, which go to the next pixel. Without a
+        // byte shuffle, in the narrowest vectors, four bytes move at a time instead. The last few pixels of a
+        // run move one by one.
         uint8_t* kept = out + 3 * first;
         ptrdiff_t x = 0;
-        for (; x + pairs < count; x += pairs) {
-            Lanes<uint8_t, bytes> block;
-            std::memcpy(&block, means + 6 * x, bytes);
-            Half half;
-            keep_first_pixels(block, half, std::make_index_sequence<bytes / 2>{});
-            std::memcpy(kept + 3 * x, &half, bytes / 2);
+        if constexpr (bytes > 16) {
+            using Half = Lanes<uint8_t, bytes / 2>;
+            constexpr ptrdiff_t pairs = bytes / 6;
+            for (; x + pairs < count; x += pairs) {
+                Lanes<uint8_t, bytes> block;
+                std::memcpy(&block, means + 6 * x, bytes);
+                Half half;
+                keep_first_pixels(block, half, std::make_index_sequence<bytes / 2>{});
+                std::memcpy(kept + 3 * x, &half, bytes / 2);
+            }
+        } else {
+#pragma GCC unroll 8
+            for (; x + 1 < count; ++x)
+                std::memcpy(kept + 3 * x, means + 6 * x, 4);
         }
         for (; x < count; ++x)
             std::memcpy(kept + 3 * x, means + 6 * x, 3);
