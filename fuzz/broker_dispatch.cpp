@@ -101,7 +101,12 @@ std::vector<std::vector<uint8_t>> deliver(std::span<const uint8_t> bytes)
         channel.chunk_end = sizeof(uint32_t) + bytes.size();
         channel.unfetched = 0;
         channel.reading = true;
-        srbclt_rcv_event(&g_srbclt);
+        {
+            const HeapWatch heap;
+            srbclt_rcv_event(&g_srbclt);
+            if (heap.peak() > heap_for(bytes.size()))
+                fail("a message took heap that its bytes do not back");
+        }
         channel.reading = false;
         channel.position = channel.chunk_end = 0;
     });

@@ -137,6 +137,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     book.clear();
+    const HeapWatch heap;
     LocalProcess process(door);
     std::span<const uint8_t> stream(data, size);
     uint32_t channel = 0;
@@ -177,6 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     process.wire.stop_sending();
     serve_until([&] { return !process.wire.receive(); });
     process.wire.close_now();
+    if (heap.peak() > heap_for(size))
+        fail("a connection took heap that its bytes do not back");
     expect_rest(handles_at_rest, "a connection that has gone left handles behind");
     check_registration();
     expect_rest(handles_at_rest, "a valid registration left handles behind");

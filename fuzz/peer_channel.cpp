@@ -5,6 +5,7 @@
 // chooses the door:
 //   0  the harness is a peer's name client: it connects to the broker's name server;
 //   1  the harness is a peer's name server: it beacons, and takes the connection of the broker's name client;
+//      with bit 3 set it says that it has the other byte order;
 //   2  beacons, each a byte of length and the datagram, from another address of the network.
 // On doors 0 and 1 the rest is a sequence of messages, each a 16-bit little-endian length and that many
 // bytes, sent one frame each with the handle fields named by the book (support/broker.h); with bit 2 of the
@@ -12,6 +13,7 @@
 // message. After the input a plain search, or a plain registration, must still work on the same connection,
 // and once the connection has gone everything that lived on it must be gone too. On door 2 the broker must
 // connect exactly when a beacon of its own domain was heard.
+#include <vek/kernel/endian.h>
 #include <vek/transport/netframe.h>
 
 #include "support/server.h"
@@ -190,14 +192,16 @@ void check_search(PlainSocket& wire, bool offered)
 }
 
 /// Door 1: a peer's server registers with this broker.
-void check_registration(PlainSocket& wire)
+void check_registration(PlainSocket& wire, bool other_order)
 {
+    const auto as_sent = [&](uint32_t length) { return other_order ? endian_conv32(length) : length; };
     const std::string names = std::string("ifuzz") + '\0' + "peer-" + std::to_string(++inputs) + '\0';
     const uint32_t sctxt = 0x5EED;
     const auto sent = converse(
-        wire, framed(message_bytes(
-                  srbmsg(reqSrbRegister{.sctxt = sctxt, .svclen = 6, .svrlen = uint32_t(names.size() - 6)}),
-                  names)));
+        wire, framed(message_bytes(srbmsg(reqSrbRegister{.sctxt = sctxt,
+                                                         .svclen = as_sent(6),
+                                                         .svrlen = as_sent(uint32_t(names.size() - 6))}),
+                                   names)));
     const bool registered = std::any_of(sent.begin(), sent.end(), [&](const auto& m) {
         return number_at<uint16_t>(m, 0) == rspSrbRegister::code && number_at<uint32_t>(m, 4) == sctxt &&
                number_at<uint32_t>(m, 8) != 0;
@@ -239,9 +243,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     book.clear();
+    const HeapWatch heap;
     const std::span<const uint8_t> input(data + 1, size - 1);
     const int chosen = data[0] % 3;
     const bool raw = data[0] & 4;
+    const bool other_order = data[0] & 8; // a peer that says it has the other byte order
 
     if (chosen == 2) {
         beacons(input);
@@ -255,7 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         wire = PlainSocket::connect_to(broker_address, domain_port, client_address);
         run_pending();
     } else {
-        static constexpr char beacon[34] = {0, 'f', 'u', 'z', 'z'};
+        const char beacon[34] = {char(other_order), 'f', 'u', 'z', 'z'};
         send_beacon(std::span(reinterpret_cast<const uint8_t*>(beacon), sizeof beacon));
         if (!(wire = wait_for_name_client()))
             fail("the broker did not answer a beacon");
@@ -265,9 +271,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!raw && chosen == 0)
         check_search(*wire, offered);
     if (!raw && chosen == 1)
-        check_registration(*wire);
+        check_registration(*wire, other_order);
 
     wire->close_now();
+    if (heap.peak() > heap_for(size))
+        fail("a peer took heap that its bytes do not back");
     run_pending();
     server_process->answer_all();
     expect_rest(handles_at_rest, "a peer that has gone left handles behind");

@@ -157,6 +157,10 @@ def peer_channel():
     write('peer_channel', 'name_client', b'\x01' + sequence(
         register(0x30000001, 'ianaout', 'remote'), sinited(1, 0, state), answer(111, 2, 0x30000002),
         swrite(1, 0, 13, state), msg(2, [('I', 1), ('I', 0x30000001)])))
+    # Door 1 again, from a peer of the other byte order, whose lengths come big-endian.
+    write('peer_channel', 'name_client_swapped', b'\x09' + sequence(
+        msg(1, [('I', 0x30000001)], be32(8) + be32(7) + names('ianaout', 'remote')),
+        msg(2, [('I', 1), ('I', 0x30000001)])))
     # Door 2: beacons, each after its length.
     beacon = b'\x00' + b'fuzz'.ljust(33, b'\0')
     write('peer_channel', 'beacons', b'\x02' + bytes([34]) + b'\x00' + b'other'.ljust(33, b'\0') +

@@ -46,6 +46,14 @@ inline bool write_text(const char* path, const std::string& text)
     return written;
 }
 
+/// The most heap that bytes from outside may make a process hold at once: room for the pools and tables that
+/// a first use fills, and then in proportion. A count or a length that the bytes do not back must not be
+/// allocated before the bytes have come.
+constexpr int64_t heap_for(size_t size)
+{
+    return (int64_t{1} << 20) + 64 * static_cast<int64_t>(size);
+}
+
 /// Moves the process into a network of its own with only a loopback interface, so that nothing that a broker
 /// sends, broadcasts included, leaves it, and no name or port meets another process's. Must run before any
 /// thread or socket is made; a harness that cannot have it does not run.
