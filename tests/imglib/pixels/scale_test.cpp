@@ -4,6 +4,7 @@
 #include "trials.h"
 #include <support/output.h>
 
+#include <chrono>
 #include <cmath>
 
 namespace vek::test {
@@ -102,6 +103,72 @@ TEST(Scale, TakesTheNearestPixelThatTheSourceHas)
             return area_empty(src.rect) ? -1 : pixel(src.img, x, y, channel);
         });
     });
+}
+
+/// The source columns (or lines) that imgscale takes for the destination's, found as it is defined: one step
+/// after the other from the area's first; -1 where it takes none.
+std::vector<int> stepped_samples(const lrect& s, const lrect& d, int32_t lrect::*begin, int32_t lrect::*end,
+                                 int source_size, int size)
+{
+    std::vector<int> samples(size, -1);
+    const double step = (0.0 + s.*end - s.*begin) / (0.0 + d.*end - d.*begin);
+    double position = s.*begin;
+    for (int64_t i = d.*begin; i < d.*end && i < size && position < s.*end; ++i, position += step)
+        if (i >= 0)
+            samples[i] = std::clamp<int>(std::floor(position + 0.5), 0, source_size - 1);
+    return samples;
+}
+
+TEST(Scale, ADestinationAreaThatStartsFarOutsideIsSampledAsStepByStep)
+{
+    Scoped<imgscale> op;
+    Dice dice;
+    const Image src = dice.noise(imgspec_colour, 50, 40);
+    std::vector<std::pair<lrect, lrect>> cases = {
+        {{0, 0, 50, 40}, {-10'000'000, -3'000'001, 60, 30}},
+        {{-30, -20, 50, 40}, {-4'000'000, -1'234'567, 45, 12}},
+        {{3, 5, 47, 38}, {-(1 << 24), -(1 << 23), 40, 1 << 22}},
+        {{-1'000'000, 0, 50, 40}, {-9'999'999, -100, 10'000'000, 37}},
+        {{0, 0, 3, 40}, {-7'000'000, 0, 3'000'000, 40}}, // ties: steps of 3 / 10^7
+    };
+    for (int round = 0; round < 20; ++round) {
+        const int left = -dice.between(0, 2'000'000);
+        const int top = -dice.between(0, 2'000'000);
+        cases.push_back({dice.rect_near(src), {left, top, dice.between(-5, 60), dice.between(-5, 60)}});
+    }
+    for (const auto& [s, d] : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << s.left << " " << s.top << " " << s.right << " " << s.bottom << " into " << d.left
+                     << " " << d.top << " " << d.right << " " << d.bottom);
+        Image dst = dice.noise(imgspec_colour, 40, 30);
+        const Image expected = duplicate(dst);
+        if (!area_empty(s)) {
+            const auto columns = stepped_samples(s, d, &lrect::left, &lrect::right, 50, 40);
+            const auto lines = stepped_samples(s, d, &lrect::top, &lrect::bottom, 40, 30);
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x)
+                    if (columns[x] >= 0 && lines[y] >= 0)
+                        std::copy_n(&pixel(src, columns[x], lines[y]), 3, &pixel(expected, x, y));
+        }
+        ASSERT_EQ(image_filter(&src, &s, &dst, &d, &op), 0);
+        EXPECT_TRUE(same_image(dst, expected));
+    }
+}
+
+TEST(Scale, ADestinationAreaAsLargeAsTheCoordinatesTakesTheSourcesMiddle)
+{
+    Scoped<imgscale> op;
+    const Image src = Dice().noise(imgspec_colour, 50, 50);
+    Image dst = blank(imgspec_colour, 50, 50);
+    const lrect everything{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(image_filter(&src, nullptr, &dst, &everything, &op), 0);
+    // Stepping through the two thousand million places before the image took many seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 50; ++x)
+            ASSERT_TRUE(std::equal(&pixel(dst, x, y), &pixel(dst, x, y) + 3, &pixel(src, 25, 25)))
+                << x << ", " << y;
 }
 
 /// An area of that size in the middle of its image.

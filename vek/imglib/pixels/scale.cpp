@@ -18,17 +18,65 @@ constexpr imgspec kind = imgspec_colour;
 
 using Samples = std::vector<ptrdiff_t>;
 
+/// Whether two doubles share their sign and power of two, and so the spacing of their neighbours.
+bool same_binade(double a, double b)
+{
+    int a_exponent = 0;
+    int b_exponent = 0;
+    std::frexp(a, &a_exponent);
+    std::frexp(b, &b_exponent);
+    return std::isnormal(a) && std::isnormal(b) && std::signbit(a) == std::signbit(b) &&
+           a_exponent == b_exponent;
+}
+
+/// `position` with `step` (> 0) added `count` times, one sum after the other, as a loop would give it.
+/// Between two powers of two the doubles are the multiples of one unit, and each sum rounds to the same
+/// multiple of it once the position is the result of such a sum; so a run of sums there is one
+/// multiplication, and the cost grows with the powers of two crossed, not with `count`.
+double advance(double position, double step, int64_t count)
+{
+    constexpr int64_t lowest = int64_t{1} << 52; // a binade's doubles are its unit times [2^52, 2^53)
+    while (count > 0) {
+        const double before = position;
+        position += step;
+        --count;
+        if (position == before)
+            return position; // too small to move it, now or later
+        if (count == 0 || !same_binade(before, position) || !same_binade(position, position + step))
+            continue;
+
+        int exponent = 0;
+        std::frexp(position, &exponent);
+        const double unit = std::ldexp(1.0, exponent - 53);
+        const auto units = [&](double value) { return static_cast<int64_t>(std::fabs(value) / unit); };
+        const int64_t magnitude = units(position);
+        const int64_t gain = units(position + step - position);
+        // Away from zero the sums must stay below the next power of two; towards it, strictly above the
+        // power below, whose neighbour on the near side is closer.
+        const bool negative = std::signbit(position);
+        const int64_t room = negative ? magnitude - lowest - 1 : 2 * lowest - 1 - magnitude;
+        const int64_t steps = std::min(count, room / gain);
+        if (steps <= 0)
+            continue;
+        const int64_t moved = negative ? magnitude - steps * gain : magnitude + steps * gain;
+        position = std::copysign(static_cast<double>(moved) * unit, position);
+        count -= steps;
+    }
+    return position;
+}
+
 /// Rounded positions for the destination pixels that lie inside [0, target_size).
 Samples nearest_samples(double from_begin, double from_end, int32_t source_size, int32_t to_begin,
                         int32_t to_end, int32_t target_size)
 {
     const double step = (from_end - from_begin) / (static_cast<double>(to_end) - to_begin);
     const int32_t limit = std::min(to_end, target_size);
+    const int32_t first = std::max(to_begin, 0);
     Samples samples;
-    double position = from_begin;
-    for (int32_t i = to_begin; i < limit && position < from_end; ++i, position += step)
-        if (i >= 0)
-            samples.push_back(std::clamp<ptrdiff_t>(std::floor(position + 0.5), 0, source_size - 1));
+    // The pixels before the destination are skipped at once; their sums are the same.
+    double position = advance(from_begin, step, int64_t{first} - to_begin);
+    for (int32_t i = first; i < limit && position < from_end; ++i, position += step)
+        samples.push_back(std::clamp<ptrdiff_t>(std::floor(position + 0.5), 0, source_size - 1));
     return samples;
 }
 
