@@ -47,7 +47,7 @@ run_one() {
     [ -n "$execs" ] || execs=$(sed -n 's/^#\([0-9]*\).*/\1/p' "$log" | tail -1)
     cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' "$log" | tail -1)
     ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' "$log" | tail -1)
-    printf '%-12s executions %10s  coverage %6s edges %7s features  findings %s\n' "$door" "${execs:-0}" \
+    printf '%-16s executions %10s  coverage %6s edges %7s features  findings %s\n' "$door" "${execs:-0}" \
         "${cov:-0}" "${ft:-0}" "$found" >"$build/logs/$door.summary"
     [ "$found" = 0 ]
 }
