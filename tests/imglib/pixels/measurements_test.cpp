@@ -98,11 +98,13 @@ TEST(Measurements, LongBrightLinesDoNotOverflow)
     const Image img = white(imgspec_grey, width, 200);
     Scoped<bwstat2op> sums;
     Scoped<bwmomop> moments;
-    ASSERT_EQ(image_analyze(&img, nullptr, &sums) | image_analyze(&img, nullptr, &moments), 0);
-    EXPECT_EQ(sums.sumsq, width * 200 * 255 * 255);
-    EXPECT_EQ(moments.mass, width * 200 * 255);
-    EXPECT_EQ(std::pair(moments.cx, moments.cy), std::pair(width / 2, 100.0));
-    EXPECT_NEAR(moments.mxx / moments.mass, (width * width - 1) / 12, 1e-2);
+    on_each_simd_level([&] {
+        ASSERT_EQ(image_analyze(&img, nullptr, &sums) | image_analyze(&img, nullptr, &moments), 0);
+        EXPECT_EQ(sums.sumsq, width * 200 * 255 * 255);
+        EXPECT_EQ(moments.mass, width * 200 * 255);
+        EXPECT_EQ(std::pair(moments.cx, moments.cy), std::pair(width / 2, 100.0));
+        EXPECT_NEAR(moments.mxx / moments.mass, (width * width - 1) / 12, 1e-2);
+    });
 
     // Bright, and different in each channel, so that a sum that overflows or takes the wrong channel shows.
     constexpr int colour_width = 20'000, colour_height = 20;

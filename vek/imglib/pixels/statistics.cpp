@@ -6,6 +6,10 @@
 #include <bit>
 #include <cstring>
 
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
+
 namespace vek {
 
 namespace {
@@ -21,6 +25,100 @@ using ChannelSums = std::array<Sums<uint64_t>, kind>;
 
 enum class Squares { without, with };
 
+#ifdef __x86_64__
+// On this processor a grey line has instructions of its own: one adds eight bytes into 64 bits, another
+// multiplies 16-bit lanes and adds pairs of the products into 32 bits. The generic lanes above take several
+// operations for each. Only those of SSE2 and AVX2 are used, the widest vectors taking two AVX2 halves.
+
+template <int bytes>
+using Sums64 = Lanes<uint64_t, bytes>;
+template <int bytes>
+using Sums32 = Lanes<uint32_t, bytes>;
+
+template <Squares squares>
+void add_grey(const uint8_t* in, Sums64<16>& values, Sums32<16>& squared)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i all = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    values += reinterpret_cast<Sums64<16>>(_mm_sad_epu8(all, zero));
+    if constexpr (squares == Squares::with) {
+        const __m128i low = _mm_unpacklo_epi8(all, zero);
+        const __m128i high = _mm_unpackhi_epi8(all, zero);
+        squared +=
+            reinterpret_cast<Sums32<16>>(_mm_add_epi32(_mm_madd_epi16(low, low), _mm_madd_epi16(high, high)));
+    }
+}
+
+template <Squares squares>
+[[VEK_AVX2]] void add_grey(const uint8_t* in, Sums64<32>& values, Sums32<32>& squared)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i all = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    values += reinterpret_cast<Sums64<32>>(_mm256_sad_epu8(all, zero));
+    if constexpr (squares == Squares::with) {
+        const __m256i low = _mm256_unpacklo_epi8(all, zero);
+        const __m256i high = _mm256_unpackhi_epi8(all, zero);
+        squared += reinterpret_cast<Sums32<32>>(
+            _mm256_add_epi32(_mm256_madd_epi16(low, low), _mm256_madd_epi16(high, high)));
+    }
+}
+
+/// The sums of the bytes at one place of a step, in 64-bit lanes, and of their squares in 32-bit lanes.
+template <int bytes, Squares squares>
+struct GreyPart {
+    static constexpr int size = bytes;
+
+    Sums64<bytes> values{};
+    Sums32<bytes> squared{};
+
+    void add(const uint8_t* in) { add_grey<squares>(in, values, squared); }
+
+    /// Adds the lanes to `totals`, and starts again.
+    void drain(Sums<uint64_t>& totals)
+    {
+        for (int lane = 0; lane < bytes / 8; ++lane)
+            totals.values += values[lane];
+        for (int lane = 0; lane < bytes / 4; ++lane)
+            totals.squares += squared[lane];
+        values = Sums64<bytes>{};
+        squared = Sums32<bytes>{};
+    }
+};
+
+/// A step takes `count` vectors, and so many steps fit the 32-bit sums of squares: each adds four squares.
+template <class Part, int count>
+ChannelSums<1> sum_grey(Source area)
+{
+    constexpr int most_steps = UINT32_MAX / (4 * channel_max * channel_max);
+    constexpr ptrdiff_t step = count * Part::size;
+    std::array<Part, count> parts{};
+    ChannelSums<1> totals{};
+    int steps = 0;
+    for (int32_t y = 0; y < area.height; ++y) {
+        const uint8_t* in = area.row(y);
+        ptrdiff_t x = 0;
+        for (; x + step <= area.width; x += step) {
+            if (steps == most_steps) {
+                for (Part& part : parts)
+                    part.drain(totals[0]);
+                steps = 0;
+            }
+            ++steps;
+            for (int k = 0; k < count; ++k)
+                parts[k].add(in + x + k * Part::size);
+        }
+        for (; x < area.width; ++x) {
+            const uint32_t value = in[x];
+            totals[0].values += value;
+            totals[0].squares += value * value;
+        }
+    }
+    for (Part& part : parts)
+        part.drain(totals[0]);
+    return totals;
+}
+#endif
+
 /// Sums the bytes of an area's lines, channel by channel, in the 16-bit lanes of a vector, with the squares
 /// in 32-bit lanes. A compiler widens each byte to 32 bits for such a sum, which costs four times as much.
 ///
@@ -32,6 +130,21 @@ template <imgspec kind, Squares squares>
 struct SumLanes {
     template <int bytes>
     static ChannelSums<kind> run(Source area)
+    {
+#ifdef __x86_64__
+        if constexpr (kind == imgspec_grey) {
+            if constexpr (bytes == 16)
+                return sum_grey<GreyPart<16, squares>, 1>(area);
+            else
+                return sum_grey<GreyPart<32, squares>, bytes / 32>(area);
+        } else
+#endif
+            return sum_lanes<bytes>(area);
+    }
+
+private:
+    template <int bytes>
+    static ChannelSums<kind> sum_lanes(Source area)
     {
         using Words = Lanes<uint16_t, bytes>;
         using Pairs = Lanes<uint32_t, bytes>;
@@ -93,7 +206,6 @@ struct SumLanes {
         return totals;
     }
 
-private:
     /// Adds the sums of a place that begins `first` bytes into a step.
     template <class Place>
     static void add_place(const Place& sums, int first, ChannelSums<kind>& totals)
