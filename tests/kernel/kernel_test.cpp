@@ -1,9 +1,11 @@
 #include <vek/kernel/platform.h>
 #include <vek/objects/memtrace.h>
 
+#include <support/heap.h>
 #include <support/output.h>
 #include <support/process.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -217,6 +219,28 @@ TEST(Platform, FindsLibrariesInAddedDirectories)
     EXPECT_TRUE(shlib_getsymb(library, "apprcv_init"));
     EXPECT_FALSE(shlib_getsymb(library, "absent"));
     EXPECT_TRUE(shlib_close(library));
+}
+
+TEST(Platform, ADirectoryThatCannotBeAddedIsNamedByItsAbsolutePath)
+{
+    const std::string relative = "no-such-directory/modules";
+    const std::string absolute = (std::filesystem::current_path() / relative).string();
+    bool refused = false;
+    for (size_t allowed = 0;; ++allowed) {
+        int result = -1;
+        const std::string output = printed_by(
+            [&] { result = with_scarce_heap(allowed, [&] { return shlib_adddir(relative.c_str()); }); });
+        if (result == 0) {
+            EXPECT_EQ(output, "");
+            break;
+        }
+        if (output == "shlib_addir(): unable to add '" + absolute + "' to 'PATH'\n")
+            refused = true;
+        else
+            ASSERT_EQ(output, "shlib_addir(): unable to create absolute path of '" + relative + "'\n")
+                << allowed;
+    }
+    EXPECT_TRUE(refused) << "the list of directories could always grow";
 }
 
 TEST(Platform, MakesDistinctIdentifiersInTheStandardForm)

@@ -100,19 +100,19 @@ const char* shlib_getext()
 
 int shlib_adddir(const char* directory)
 {
+    Path absolute;
     std::error_code error;
-    const int result = catch_no_memory([&] {
-        const Path absolute = std::filesystem::absolute(*directory ? directory : ".", error);
-        if (!error)
-            added_directories().insert(added_directories().begin(), absolute);
-    });
-    if (error) {
+    if (catch_no_memory([&] { absolute = std::filesystem::absolute(*directory ? directory : ".", error); }) <
+            0 ||
+        error) {
         std::printf("shlib_addir(): unable to create absolute path of '%s'\n", directory);
         return -1;
     }
-    if (result < 0)
-        std::printf("shlib_addir(): unable to add '%s' to 'PATH'\n", directory);
-    return result;
+    if (catch_no_memory([&] { added_directories().insert(added_directories().begin(), absolute); }) < 0) {
+        std::printf("shlib_addir(): unable to add '%s' to 'PATH'\n", absolute.c_str());
+        return -1;
+    }
+    return 0;
 }
 
 } // namespace vek
