@@ -173,6 +173,18 @@ TEST_F(Timers, ACallbackMayRearmItselfAndDisarmOneThatIsDue)
     EXPECT_EQ(silent.state, TimerState::Idle);
 }
 
+TEST_F(Timers, ThoseThatExpireInANestedPassRunBeforeTheRestOfTheOuterOne)
+{
+    Job& inner = job('c');
+    job('a', [&] {
+        inner.arm(0);
+        EXPECT_TRUE(run_until([&] { return log.find('c') != std::string::npos; }));
+    }).arm(0);
+    job('b').arm(0);
+    ASSERT_TRUE(run_until([&] { return log.size() == 3; }));
+    EXPECT_EQ(log, "acb");
+}
+
 TEST_F(Timers, AreNotStarvedByAnEventThatRequeuesItselfAndRearmsAnother)
 {
     Job& never = job('n');

@@ -64,11 +64,12 @@ void program_platform_timer()
 
 void kernel_timer_event()
 {
+    // The run that is due goes in front of any that a pass further out has still to call.
     const uint32_t now = platform_getclock();
-    while (timers.armed.first && !is_later(timers.armed.first, now)) {
-        first_of(timers.armed)->state = TimerState::Expired;
-        list_splice(&timers.expired, nullptr, &timers.armed, timers.armed.first);
-    }
+    lnode* end = timers.armed.first;
+    for (; end && !is_later(end, now); end = end->next)
+        static_cast<tmr*>(end)->state = TimerState::Expired;
+    list_splice_seq(&timers.expired, timers.expired.first, &timers.armed, timers.armed.first, end);
     timers.programmed.reset();
     program_platform_timer();
 
