@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace vek::test {
@@ -190,14 +191,23 @@ TEST_F(MessageClient, WorkThatAMessageQueuesRunsBeforeTheNextFetch)
     EXPECT_EQ(messages, 2);
 }
 
-TEST_F(MessageClient, ASlowPassIsReported)
+TEST_F(MessageClient, ASlowPassIsReportedOnlyWhenItEndsWithNothingWaiting)
 {
     open();
-    handle_message = [] { clock_set(clock_read() + 7'001'000); };
+    // The first message queues work, so its slow pass gives way without a report.
+    const cbrec work{this, [](void*, void*) {}};
+    handle_message = [&] {
+        clock_set(clock_read() + 7'001'000);
+        if (messages == 1)
+            kernel_event_trigger(nullptr, &work);
+    };
     reply(hex("05000000 'a'"));
+    reply(hex("05000000 'b'"));
     reply(nothing_waits);
     const std::string printed = printed_by([&] { pulse(); });
+    EXPECT_EQ(messages, 2);
     EXPECT_TRUE(printed.starts_with("### sr t_diff: 70")) << printed;
+    EXPECT_EQ(std::ranges::count(printed, '\n'), 1) << printed;
 }
 
 TEST_F(MessageClient, TheOwnerMayStopEverythingFromItsReceiveFunction)

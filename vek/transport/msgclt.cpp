@@ -103,7 +103,9 @@ bool run_pass(msgclt* self)
             return false;
     } while (fetched == Fetched::Message && !give_way(self));
 
-    if (const uint32_t elapsed = platform_getclock() - began; elapsed > slow_pass_ms)
+    // Reported only once nothing waits: a pass that gave way is not over.
+    if (const uint32_t elapsed = platform_getclock() - began;
+        fetched == Fetched::Nothing && elapsed > slow_pass_ms)
         std::printf("### sr t_diff: %u\n", elapsed);
     return true;
 }
