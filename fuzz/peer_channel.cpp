@@ -141,6 +141,7 @@ void beacons(std::span<const uint8_t> input)
         const auto datagram = input.subspan(1, length);
         input = input.subspan(1 + length);
         send_beacon(datagram);
+        run_pending(); // the socket's buffer holds a few hundred datagrams, and drops those beyond
         heard = heard || is_beacon_of_domain(datagram);
     }
     std::optional<PlainSocket> client;
