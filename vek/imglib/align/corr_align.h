@@ -1,8 +1,9 @@
 // The correlation aligner, for colour images.
 //
-// It learns a pattern that has texture, holds no saturated pixel and matches only once within the range; then
-// it finds that pattern again, to the whole pixel. Both work from coarse to fine: the full range is searched
-// only at the coarsest level of a pyramid, and a few pixels at each finer one.
+// It learns a pattern that has texture, holds no saturated pixel and matches only once within twice the
+// range, which is all that a search can meet; then it finds that pattern again, to the whole pixel. Both work
+// from coarse to fine: the full range is searched only at a coarse level of a pyramid, and a few pixels
+// around each of its strongest peaks at each finer one.
 //
 // A step of learning tests five candidates at most. The two phases share a pyramid, so an offset search makes
 // the next step fail. Negative sizes or levels, and a range that is negative or not finite, give -1; a range
