@@ -78,6 +78,14 @@ TEST_F(RegionFeatures, TheCentreOfALargeRegionIsExact)
     EXPECT_EQ(ask(imgregion_feature_center, Region(box(0, 0, 70'000, 3000))), (dpnt{34'999.5, 1499.5}));
 }
 
+TEST_F(RegionFeatures, TheCentreOfRunsThatReachTheEndsOfTheCoordinatesIsExact)
+{
+    EXPECT_EQ(ask(imgregion_feature_center, Region(box(0, 0, INT32_MAX, 8))),
+              (dpnt{(INT32_MAX - 1) / 2.0, 3.5}));
+    const Region lowest({{INT32_MAX - 1, INT32_MIN, INT32_MAX}, {INT32_MAX, INT32_MIN, INT32_MAX}});
+    EXPECT_EQ(ask(imgregion_feature_center, lowest), (dpnt{-0.5, INT32_MAX - 0.5}));
+}
+
 TEST_F(RegionFeatures, PixelsInALineHaveNoWidthAndNoNaN)
 {
     for (int slope = 0; slope < 12; ++slope) {

@@ -30,20 +30,23 @@ imgregionfeat& with_basics(const imgregion* region)
     if (computed.area && computed.center && computed.bbox)
         return features;
 
+    // A few runs that reach far out already take the sums of their coordinates past 64 bits.
+    using Wide = __int128;
     int64_t area = 0;
-    int64_t columns = 0;
-    int64_t rows = 0;
+    Wide columns = 0;
+    Wide rows = 0;
     lrect box = no_box;
     for (const imgrunlength* run : imgregion_runs(region)) {
         area += run->length();
-        columns += (int64_t{run->x1} + run->x2) * run->length() / 2;
-        rows += run->y * run->length();
+        columns += (Wide{run->x1} + run->x2) * run->length() / 2;
+        rows += Wide{run->y} * run->length();
         box = {std::min(box.left, run->x1), std::min(box.top, run->y), std::max(box.right, behind(run->x2)),
                behind(run->y)};
     }
     const double count = area;
     features.area = area;
-    features.center = area ? dpnt{columns / count, rows / count} : dpnt{};
+    features.center =
+        area ? dpnt{static_cast<double>(columns) / count, static_cast<double>(rows) / count} : dpnt{};
     features.bbox = box;
     computed.area = computed.center = computed.bbox = true;
     return features;
