@@ -4,8 +4,9 @@
 // sends. A model of the request protocol cuts it into requests, and the harness writes them one at a time,
 // with the handle fields named by the book (support/broker.h). The broker must answer each request with
 // exactly one reply, or refuse it and end the connection where the model says, and never wait for more than
-// a request holds. When the connection is gone, everything that lived on it must be gone too, and a new
-// process must still be able to register.
+// a request holds. Another process, which the harness plays (support/server.h), serves "ianaout" on "desk",
+// so that a client of it is installed across processes. When the connection is gone, everything that lived
+// on it must be gone too, and a new process must still be able to register.
 #include <vek/transport/msgreq.h>
 
 #include "support/server.h"
@@ -19,6 +20,7 @@ constexpr char door[] = "local_channel";
 
 uint32_t handles_at_rest = 0;
 HandleBook book;
+LocalProcess* lamp; ///< another process, which serves "ianaout" on "desk" and takes every installation
 
 /// The broker messages that a process may send; any other ends its connection.
 bool process_may_send(uint16_t code)
@@ -128,6 +130,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     enter_private_network();
     start_broker(door, {});
+    lamp = new LocalProcess(door);
+    if (!lamp->open("lamp") || lamp->provide(0x71, "ianaout", "desk") == 0)
+        fail("cannot register the other process's server");
 
     run_pending();
     handles_at_rest = handle_count();
@@ -163,6 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         stream = stream.subspan(next.length);
 
         const LocalProcess::Served served = process.serve(request);
+        lamp->answer_all();
         if (served.replies.size() > 1)
             fail("one request got two replies");
         if (next.outcome == Outcome::Reply && (served.closed || served.replies.empty()))
@@ -178,6 +184,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     process.wire.stop_sending();
     serve_until([&] { return !process.wire.receive(); });
     process.wire.close_now();
+    run_pending();
+    lamp->answer_all();
     if (heap.peak() > heap_for(size))
         fail("a connection took heap that its bytes do not back");
     expect_rest(handles_at_rest, "a connection that has gone left handles behind");

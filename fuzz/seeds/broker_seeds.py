@@ -141,6 +141,13 @@ def local_channel():
           fetch(1) + send(1, answer(111, 5, 0x63)) + send(1, swrite(2, 0, 13, struct.pack('<d', 3.0))) +
           send(1, cwrite(2, 3, 1, struct.pack('<d', 4.0))) + send(1, msg(4, [('I', 3), ('I', 0x61)])) +
           send(1, msg(2, [('I', 2), ('I', 0x51)])) + close(1))
+    # A client of the other process's server "ianaout" on "desk". Book: 1 the channel, 2 the attached
+    # client, 3 the relay that the server proxy's installation names.
+    state = struct.pack('<d', 1.0)
+    write('local_channel', 'installation', open_('dial') + send(1, attach(0x61, 'ianaout', 'desk')) +
+          fetch(1) + send(1, answer(105, 3, 0x62)) + fetch(1) + fetch(1) +
+          send(1, cwrite(3, 2, 1, state)) + send(1, swrite(3, 2, 2, struct.pack('<hH', 0, 1))) + fetch(1) +
+          send(1, msg(4, [('I', 2), ('I', 0x61)])) + fetch(1) + send(1, answer(106, 3)) + close(1))
     write('local_channel', 'diagnostics', open_('query') + send(1, msg(200, [('I', 1)], b'\0')) + fetch(1) +
           fetch(1, window=3) + fetch(1, False))
     write('local_channel', 'refusals', open_('x') + send(1, msg(300, [('H', 0)])))
