@@ -182,6 +182,8 @@ void msgclt_close(msgclt* self)
     forget_message(self);
 }
 
+// A send waits for its acknowledgement even when that is empty. Posting it, and dropping the acknowledgement
+// while the next fetch waits, keeps the bytes but was measured slower on the request road.
 int msgclt_sendv(msgclt* self, const bufseg* segments, uint32_t count, const bufseg* reply,
                  uint32_t reply_count)
 {
