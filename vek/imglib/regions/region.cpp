@@ -88,6 +88,17 @@ private:
     bool inside_ = false;
 };
 
+/// Whole pixels, halves rounded up.
+int64_t whole_pixels(double offset)
+{
+    return saturate<int32_t>(std::floor(offset + 0.5));
+}
+
+bool fits_32_bits(int64_t coordinate)
+{
+    return coordinate >= INT32_MIN && coordinate <= INT32_MAX;
+}
+
 imgregion* imgregion_construct(imgregion* self)
 {
     // Nothing needs undoing: the feature object, made last, is all that takes memory.
@@ -219,21 +230,6 @@ int imgregion_xor(const imgregion* a, const imgregion* b, imgregion* out)
     }
     return 0;
 }
-
-namespace {
-
-/// Whole pixels, halves rounded up.
-int64_t whole_pixels(double offset)
-{
-    return saturate<int32_t>(std::floor(offset + 0.5));
-}
-
-bool fits_32_bits(int64_t coordinate)
-{
-    return coordinate >= INT32_MIN && coordinate <= INT32_MAX;
-}
-
-} // namespace
 
 bool imgregion_shift_fits(const imgregion* self, const dpnt* offset)
 {
