@@ -21,7 +21,8 @@ inline constexpr int32_t jpegstore_reading = 0; ///< an existing file, whose hea
 inline constexpr int32_t jpegstore_writing = 1; ///< a new file, or one that is emptied
 
 /// Opens a regular file in one of those modes. 0 or -1. A store that is open gives 0 only for the path it was
-/// opened with.
+/// opened with. A Huffman-coded file too short to hold the picture that its header claims is refused here, as
+/// one that ends early.
 int jpegstore_open(jpegstore* self, const char* path, int32_t mode);
 
 /// The store remembers the picture's kind and size.
