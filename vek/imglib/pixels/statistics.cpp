@@ -27,7 +27,7 @@ enum class Squares { without, with };
 
 #ifdef __x86_64__
 // On this processor a grey line has instructions of its own: one adds eight bytes into 64 bits, another
-// multiplies 16-bit lanes and adds pairs of the products into 32 bits. The generic lanes above take several
+// multiplies 16-bit lanes and adds pairs of the products into 32 bits. The generic lanes below take several
 // operations for each. Only those of SSE2 and AVX2 are used, the widest vectors taking two AVX2 halves.
 
 template <int bytes>
