@@ -11,7 +11,8 @@ namespace {
 Bytes claiming(Bytes file, uint16_t width, uint16_t height, size_t size)
 {
     for (size_t i = 0; i + 9 < file.size(); ++i)
-        if (file[i] == 0xff && (file[i + 1] == 0xc0 || file[i + 1] == 0xc2)) {
+        if (file[i] == 0xff &&
+            (file[i + 1] == 0xc0 || file[i + 1] == 0xc2 || file[i + 1] == 0xc9 || file[i + 1] == 0xca)) {
             const uint8_t size_fields[] = {uint8_t(height >> 8), uint8_t(height), uint8_t(width >> 8),
                                            uint8_t(width)};
             std::copy_n(size_fields, 4, file.begin() + i + 5);
@@ -123,8 +124,10 @@ TEST_F(Jpeg, AFileThatClaimsMoreThanItHoldsCostsNothingAndChangesNothing)
     ASSERT_EQ(save(small), 0);
     const Bytes baseline = contents();
     const Bytes progressive = through("cjpeg -grayscale -progressive", as_pnm(small));
+    const Bytes arithmetic = through("cjpeg -grayscale -arithmetic", as_pnm(small));
+    const Bytes progressive_arithmetic = through("cjpeg -grayscale -arithmetic -progressive", as_pnm(small));
     testing::internal::CaptureStderr();
-    for (const Bytes& sound : {baseline, progressive}) {
+    for (const Bytes& sound : {baseline, progressive, arithmetic, progressive_arithmetic}) {
         put(claiming(sound, 65500, 65500, 374));
         Image img = dice.noise(imgspec_grey, 3, 3);
         const Image before = duplicate(img);

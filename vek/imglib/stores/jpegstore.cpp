@@ -85,11 +85,10 @@ int64_t bytes_left(std::FILE* handle)
 
 /// Whether a file of that many bytes can hold the picture that its header claims. A Huffman code is at least
 /// one bit long, and the first scan codes every block of at least one component. Arithmetic coding has no
-/// such floor: a flat picture costs next to nothing.
+/// such floor, as it codes a flat picture in next to nothing, but it is held to the same: otherwise a file
+/// of a few hundred bytes could have the decoder spend gigabytes, which a progressive one even fills.
 bool holds_its_picture(j_decompress_ptr codec, int64_t bytes)
 {
-    if (codec->arith_code)
-        return true;
     uint64_t fewest = UINT64_MAX;
     for (const jpeg_component_info& component : std::span(codec->comp_info, codec->num_components))
         fewest = std::min(fewest, uint64_t{component.width_in_blocks} * component.height_in_blocks);
