@@ -2,13 +2,17 @@
 //
 // The first byte picks the type from the type table, so multi-data, tables, string arrays and images are
 // all reached, and through multi-data every type again by name; the rest is the message. A value that pulls
-// must push back to the bytes that it took, but for one rewrite that the wire form makes: a truth value in a
-// record travels as one byte, 1 for anything but 0. What it pushes must then pull and push unchanged. And
+// must push back to the bytes that it took, but for two rewrites that the value types make: a truth value in
+// a record travels as one byte, 1 for anything but 0; and an image without pixels (no width or no height)
+// becomes the empty image, all zeros, wherever it is copied. What it pushes must then pull and push
+// unchanged. And
 // pulling may take heap only in proportion to the message: otherwise a peer could make a process spend
 // memory that its message does not back.
 #include <vek/data/dtype.h>
 
 #include "support/fuzz.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -41,13 +45,38 @@ int64_t pull_and_push(const dtype_ops& type, std::span<const uint8_t> message, f
     return pulled < 0 ? -1 : static_cast<int64_t>(incoming.consumed());
 }
 
-// Whether `pushed` is `taken`, but where a byte of a truth value may have become 1.
-bool same_but_truths(const fuzz::Bytes& pushed, std::span<const uint8_t> taken)
+// The wire form of an image without pixels: kind, width and height, one of the two sizes 0.
+constexpr size_t image_header = 10;
+
+bool empty_image_at(std::span<const uint8_t> bytes, size_t at)
+{
+    if (at + image_header > bytes.size())
+        return false;
+    const auto word = [&](size_t from) {
+        return bytes[from] | bytes[from + 1] | bytes[from + 2] | bytes[from + 3];
+    };
+    return word(at + 2) == 0 || word(at + 6) == 0;
+}
+
+// Whether an empty image's header in `taken` became all zeros in `pushed`, over the byte at `i`.
+bool emptied_image_over(const fuzz::Bytes& pushed, std::span<const uint8_t> taken, size_t i)
+{
+    for (size_t at = i >= image_header - 1 ? i - (image_header - 1) : 0; at <= i; ++at)
+        if (empty_image_at(taken, at) && at + image_header <= pushed.size() &&
+            std::all_of(pushed.begin() + at, pushed.begin() + at + image_header,
+                        [](uint8_t b) { return b == 0; }))
+            return true;
+    return false;
+}
+
+// Whether `pushed` is `taken`, but for those two rewrites.
+bool same_but_rewrites(const fuzz::Bytes& pushed, std::span<const uint8_t> taken)
 {
     if (pushed.size() != taken.size())
         return fuzz::same_bytes(pushed, taken);
     for (size_t i = 0; i < taken.size(); ++i)
-        if (pushed[i] != taken[i] && (pushed[i] != 1 || taken[i] == 0))
+        if (pushed[i] != taken[i] && (pushed[i] != 1 || taken[i] == 0) &&
+            !emptied_image_over(pushed, taken, i))
             return fuzz::same_bytes(pushed, taken);
     return true;
 }
@@ -80,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int64_t taken = pull_and_push(type, message, &pushed);
     if (taken < 0)
         return 0;
-    VEK_FUZZ_CHECK(same_but_truths(pushed, message.first(static_cast<size_t>(taken))));
+    VEK_FUZZ_CHECK(same_but_rewrites(pushed, message.first(static_cast<size_t>(taken))));
     fuzz::Bytes again;
     VEK_FUZZ_CHECK(pull_and_push(type, pushed, &again) == static_cast<int64_t>(pushed.size()));
     VEK_FUZZ_CHECK(fuzz::same_bytes(again, pushed));

@@ -3,6 +3,8 @@
 // The first byte picks a field type, or a table one past the last; the rest is the text, up to a NUL, as
 // configurations and record texts give no text beyond one. A table's text is its descriptor ("a:int32,...")
 // up to the first line break, whose own text must read back the same, and then its records ("{1,x}{2,y}").
+// Readers also promise that a text they refuse changes nothing: a text after a further line break is read
+// over the value that the text before it gave.
 // Readers are lenient, so few texts are canonical, but what a writer makes is: it must read back to the same
 // value, on the wire the same bytes, and be written again as the same text. Left out are what writers fail on
 // (fields that a table's text does not cover), "nan" (whose sign and payload are not written), and the tables
@@ -65,9 +67,25 @@ private:
     std::vector<std::max_align_t> record_;
 };
 
+// A text after a line break is read over the value of the text before it: if that read fails, it changes
+// nothing.
+void check_failure(const lightspec* type, std::string_view text)
+{
+    const size_t line_break = text.find('\n');
+    if (line_break == std::string_view::npos)
+        return;
+    const Str before(text.substr(0, line_break)), after(text.substr(line_break + 1));
+    Field field(type);
+    field.read(&before);
+    const fuzz::Bytes was = field.wire();
+    if (field.read(&after) < 0)
+        VEK_FUZZ_CHECK(fuzz::same_bytes(field.wire(), was));
+}
+
 // The same value, read again from the text it was written as.
 void check_field(const lightspec* type, std::string_view text)
 {
+    check_failure(type, text);
     const Str given(text);
     Field first(type);
     if (first.read(&given) < 0)
@@ -139,6 +157,16 @@ void check_table(std::string_view text)
 
     Mrcrd first;
     VEK_FUZZ_CHECK(mrcrd_redef(&first, &dscr) >= 0);
+    if (const size_t second_break = str_view(&records).find('\n'); second_break != std::string_view::npos) {
+        const Str before(str_view(&records).substr(0, second_break));
+        const Str after(str_view(&records).substr(second_break + 1));
+        Mrcrd table;
+        VEK_FUZZ_CHECK(mrcrd_redef(&table, &dscr) >= 0);
+        str_to_mrcrd(&before, &table);
+        const fuzz::Bytes was = wire_of(&table);
+        if (str_to_mrcrd(&after, &table) < 0)
+            VEK_FUZZ_CHECK(fuzz::same_bytes(wire_of(&table), was));
+    }
     if (str_to_mrcrd(&records, &first) < 0)
         return;
     Str written;
