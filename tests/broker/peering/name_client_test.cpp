@@ -102,6 +102,28 @@ TEST_F(NameClient, UsesAPeersServerUntilThatIsWithdrawnOrThePeerGoes)
     EXPECT_EQ(broker->stop(), "srbcnct: 1\nsrbservc: 1\nsrbloccrep: 1\nsrblocchn: 1\n");
 }
 
+TEST_F(NameClient, AsksThePeerToWithdrawAServerThatNobodyHereUsesBeforeItsFirstInit)
+{
+    chndl = process->attach(cctxt, "desk");
+    peer_answers();
+    peer->send(named(Register, peer_relay, "desk"));
+    shndl = next_at_peer()[1];
+    relay = process->expect(Sinstall)[0];
+    process->send({Detach, {chndl, cctxt}});
+    process->send({Sinstalled, {relay, server_proxy}});
+    expect_disconnected();
+    EXPECT_EQ(next_at_peer(), (Message{Unregistered, {peer_relay}}));
+    EXPECT_EQ(process->provide(0x51, "desk"), 0U) << "the peer's server stays until the peer withdraws it";
+    peer->send({Unregister, {shndl, peer_relay}});
+    EXPECT_EQ(next_at_peer(), (Message{Unregistered, {peer_relay}}));
+    EXPECT_NE(process->provide(0x51, "desk"), 0U);
+
+    // An offer that comes when its clients have gone.
+    peer->send(named(Register, peer_relay + 2, "hall"));
+    EXPECT_EQ(next_at_peer()[0], peer_relay + 2);
+    EXPECT_EQ(next_at_peer(), (Message{Unregistered, {peer_relay + 2}}));
+}
+
 TEST_F(NameClient, DoesNotPassOnAPeersServer)
 {
     chndl = process->attach(cctxt, "desk");

@@ -101,6 +101,15 @@ TEST_F(NameServer, OffersAServerAndTakesItBackWhenThePeerIsDone)
     expect_nothing_left();
 }
 
+TEST_F(NameServer, WithdrawsAnOfferThatThePeerNoLongerWants)
+{
+    connect_until(Step::Registered);
+    peer->send({Unregistered, {relay}});
+    expect_unregistration();
+    peer->send(search("desk"));
+    EXPECT_EQ(peer->expect(Register).data, names("desk"));
+}
+
 TEST_F(NameServer, OffersEachServerOnceUnlessItWasRefused)
 {
     connect_until(Step::Register);

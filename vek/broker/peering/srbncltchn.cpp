@@ -22,8 +22,10 @@ void take(srbncltchn* self, const reqSrbRegister& request)
     std::printf("srbncltchn_srep_install(): %s:%s, sctxt %s, srep %s\n", str_text(&self->svrspec.first),
                 str_text(&self->svrspec.second), format_handle(answer.sctxt).c_str(),
                 format_handle(answer.shndl).c_str());
-    if (server)
+    if (server) {
         srbsrep_alive(server, &self->svrspec);
+        srbsrep_unused(server); // the clients that searched for it may have gone meanwhile
+    }
 }
 
 void take(srbncltchn* self, const reqSrbUnregister& request)

@@ -122,6 +122,12 @@ int srbnsvrrly_recv_rspSrbRegister(srbnsvrrly* self, uint32_t shndl)
 
 int srbnsvrrly_recv_rspSrbUnregister(srbnsvrrly* self)
 {
+    // Unasked, it is a peer's word that nobody there wants the server: unless it is in use, it is withdrawn.
+    if (self->state == Registered) {
+        if (!srbrly_has_clients(self))
+            srbnsvrrly_shutdown(self);
+        return 0;
+    }
     if (self->state != Unregistering)
         return 0;
     if (!srbrly_has_clients(self)) {

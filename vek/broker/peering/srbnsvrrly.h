@@ -29,7 +29,8 @@ VEK_DECLARE_PRODUCT(srbnsvrrly);
 /// Registers the server with the peer under that name. -1 unless the relay is down, or when memory runs out.
 int srbnsvrrly_startup(srbnsvrrly* self, const strpair* name);
 
-/// The peer's answers. Both may destroy the relay. -1 for a refusal.
+/// The peer's answers. Both may destroy the relay. -1 for a refusal. An unregistration answered before it
+/// was asked for withdraws a server that is not in use.
 int srbnsvrrly_recv_rspSrbRegister(srbnsvrrly* self, uint32_t shndl);
 int srbnsvrrly_recv_rspSrbUnregister(srbnsvrrly* self);
 

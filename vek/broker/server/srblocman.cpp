@@ -94,8 +94,12 @@ srblocrly* srblocman_srbrly_acquire(srblocman* self, srbloccrep* client, srbsrep
 
 void srblocman_srbrly_release(srblocman* self, srblocrly* relay)
 {
-    if (!srbrly_has_clients(relay))
-        objctreg_destroy_objct(&self->relays, relay);
+    if (srbrly_has_clients(relay))
+        return;
+    srbsrep* server = srbrly_getsrep(relay);
+    objctreg_destroy_objct(&self->relays, relay);
+    if (server)
+        srbsrep_unused(server);
 }
 
 } // namespace vek

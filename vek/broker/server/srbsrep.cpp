@@ -62,6 +62,17 @@ void srbsrep_dead(srbsrep* self)
     assocN1_unlink(srbsrep_assocSrbChn(), self);
 }
 
+void srbsrep_unused(srbsrep* self)
+{
+    srbchn* channel = srbsrep_getchn(self);
+    const srbcnct* point = srbsrep_getcnct(self);
+    if (!channel || ops(channel).islocal(channel) || self->sctxt == 0 || !point ||
+        srbsrep_assocSrbRly()->first_partner(self) || srbcnct_assocSrbCrep()->first_partner(point))
+        return;
+    // The answer to a withdrawal that the peer has not begun makes it begin one.
+    srbchn_send(channel, rspSrbUnregister{.sctxt = self->sctxt}, self->trace);
+}
+
 int srbsrep_recv_reqSrbSwrite(srbsrep* self, const srbmsgcont* message)
 {
     const Handle addressee = srbmsg_body<reqSrbSwrite>(&message->dscr).chndl;

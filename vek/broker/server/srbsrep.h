@@ -28,6 +28,11 @@ void srbsrep_alive(srbsrep* self, const strpair* name);
 /// Takes down every connection to the server, and takes it off its channel. Its clients stay attached.
 void srbsrep_dead(srbsrep* self);
 
+/// Asks the peer that registered the server to withdraw it if nothing here uses it or is about to. A peer
+/// withdraws a server after the term of the last init; without an init it would keep it registered. The peer
+/// unregisters it as usual, and until then it stays. A server of this machine is left alone.
+void srbsrep_unused(srbsrep* self);
+
 /// Passes a response or event to the client that it names, or to all clients in other processes. Gives 0.
 int srbsrep_recv_reqSrbSwrite(srbsrep* self, const srbmsgcont* message);
 
