@@ -5,8 +5,9 @@
 // with the handle fields named by the book (support/broker.h). The broker must answer each request with
 // exactly one reply, or refuse it and end the connection where the model says, and never wait for more than
 // a request holds. Another process, which the harness plays (support/server.h), serves "ianaout" on "desk",
-// so that a client of it is installed across processes. When the connection is gone, everything that lived
-// on it must be gone too, and a new process must still be able to register.
+// so that a client of it is installed across processes; the first entry of the book is the handle of that
+// server, which the input's process is not entitled to use. When the connection is gone, everything that
+// lived on it must be gone too, and a new process must still be able to register.
 #include <vek/transport/msgreq.h>
 
 #include "support/server.h"
@@ -20,7 +21,8 @@ constexpr char door[] = "local_channel";
 
 uint32_t handles_at_rest = 0;
 HandleBook book;
-LocalProcess* lamp; ///< another process, which serves "ianaout" on "desk" and takes every installation
+LocalProcess* lamp;       ///< another process, which serves "ianaout" on "desk" and takes every installation
+uint32_t lamp_server = 0; ///< the broker's handle for lamp's server, which this process must not use
 
 /// The broker messages that a process may send; any other ends its connection.
 bool process_may_send(uint16_t code)
@@ -131,7 +133,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     enter_private_network();
     start_broker(door, {});
     lamp = new LocalProcess(door);
-    if (!lamp->open("lamp") || lamp->provide(0x71, "ianaout", "desk") == 0)
+    if (!lamp->open("lamp") || (lamp_server = lamp->provide(0x71, "ianaout", "desk")) == 0)
         fail("cannot register the other process's server");
 
     run_pending();
@@ -142,6 +144,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     book.clear();
+    book.learn(lamp_server); // a stranger's handle: whatever the input does with it, lamp's server stays
     const HeapWatch heap;
     LocalProcess process(door);
     std::span<const uint8_t> stream(data, size);

@@ -1,8 +1,9 @@
 // The channels between brokers, and the beacons by which they find each other.
 //
 // A networked broker runs in the harness's own process, in a private network, with one server of its own
-// ("ifuzz:check"), whose process the harness plays too (support/server.h). The first byte of the input
-// chooses the door:
+// ("ifuzz:check"), whose process the harness plays too (support/server.h). That server's handle is the
+// first entry of the book: no peer is entitled to use it, and the server must stay whatever a peer does. The
+// first byte of the input chooses the door:
 //   0  the harness is a peer's name client: it connects to the broker's name server;
 //   1  the harness is a peer's name server: it beacons, and takes the connection of the broker's name client;
 //      with bit 3 set it says that it has the other byte order;
@@ -36,6 +37,7 @@ int beacon_sender = -1;
 uint32_t inputs = 0;
 HandleBook book;
 LocalProcess* server_process; ///< the process of the broker's own server, "ifuzz:check"
+uint32_t own_server = 0;      ///< the broker's handle for that server, which no peer is entitled to use
 
 std::vector<uint8_t> framed(std::span<const uint8_t> message)
 {
@@ -219,7 +221,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     start_broker(door, {.networked = true, .port = domain_port, .address = broker_address, .domain = domain});
 
     server_process = new LocalProcess(door);
-    if (!server_process->open("house") || server_process->provide(0x51, "ifuzz", "check") == 0)
+    if (!server_process->open("house") || (own_server = server_process->provide(0x51, "ifuzz", "check")) == 0)
         fail("cannot register the broker's own server");
 
     peer_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -244,6 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     book.clear();
+    book.learn(own_server); // whatever a peer does with it, the server stays
     const HeapWatch heap;
     const std::span<const uint8_t> input(data + 1, size - 1);
     const int chosen = data[0] % 3;

@@ -134,40 +134,42 @@ def local_channel():
     def send(channel, message): return u16(0x1003) + u32(channel) + message
     def fetch(channel, first=True, window=0x200000): return u16(0x1002 if first else 0x1004) + u32(channel) + u32(window)
     def close(channel): return u16(0x1001) + u32(channel)
-    # Book: 1 the channel, 2 the registered server, 3 the attached client, then what the fetches bring.
-    write('local_channel', 'connection', open_('house') + send(1, register(0x51, 'ianaout', 'desk')) +
-          send(1, attach(0x61, 'ianaout', 'desk')) + fetch(1) + fetch(1, False) +
-          send(1, answer(105, 4, 0x62)) + fetch(1) + send(1, sinited(4, 0, struct.pack('<d', 1.0))) +
-          fetch(1) + send(1, answer(111, 5, 0x63)) + send(1, swrite(2, 0, 13, struct.pack('<d', 3.0))) +
-          send(1, cwrite(2, 3, 1, struct.pack('<d', 4.0))) + send(1, msg(4, [('I', 3), ('I', 0x61)])) +
-          send(1, msg(2, [('I', 2), ('I', 0x51)])) + close(1))
-    # A client of the other process's server "ianaout" on "desk". Book: 1 the channel, 2 the attached
-    # client, 3 the relay that the server proxy's installation names.
     state = struct.pack('<d', 1.0)
-    write('local_channel', 'installation', open_('dial') + send(1, attach(0x61, 'ianaout', 'desk')) +
-          fetch(1) + send(1, answer(105, 3, 0x62)) + fetch(1) + fetch(1) +
-          send(1, cwrite(3, 2, 1, state)) + send(1, swrite(3, 2, 2, struct.pack('<hH', 0, 1))) + fetch(1) +
-          send(1, msg(4, [('I', 2), ('I', 0x61)])) + fetch(1) + send(1, answer(106, 3)) + close(1))
-    write('local_channel', 'diagnostics', open_('query') + send(1, msg(200, [('I', 1)], b'\0')) + fetch(1) +
-          fetch(1, window=3) + fetch(1, False))
-    write('local_channel', 'refusals', open_('x') + send(1, msg(300, [('H', 0)])))
+    # Book: 1 the server of the other process (a stranger's), 2 the channel, 3 the registered server, 4 the
+    # attached client, then what the fetches bring.
+    write('local_channel', 'connection', open_('house') + send(2, register(0x51, 'ianaout', 'hall')) +
+          send(2, attach(0x61, 'ianaout', 'hall')) + fetch(2) + fetch(2, False) +
+          send(2, swrite(3, 0, 13, state)) + send(2, cwrite(3, 4, 1, state)) + send(2, swrite(1, 0, 13, state)) +
+          send(2, msg(2, [('I', 1), ('I', 0x71)])) + send(2, msg(4, [('I', 4), ('I', 0x61)])) +
+          send(2, msg(2, [('I', 3), ('I', 0x51)])) + close(2))
+    # A client of the other process's server "ianaout" on "desk". Book: 1 that server, 2 the channel, 3 the
+    # attached client, 4 the relay that the server proxy's installation names.
+    write('local_channel', 'installation', open_('dial') + send(2, attach(0x61, 'ianaout', 'desk')) +
+          fetch(2) + send(2, answer(105, 4, 0x62)) + fetch(2) + fetch(2) +
+          send(2, cwrite(4, 3, 1, state)) + send(2, swrite(4, 3, 2, struct.pack('<hH', 0, 1))) + fetch(2) +
+          send(2, msg(4, [('I', 3), ('I', 0x61)])) + fetch(2) + send(2, answer(106, 4)) + close(2))
+    write('local_channel', 'diagnostics', open_('query') + send(2, msg(200, [('I', 1)], b'\0')) + fetch(2) +
+          fetch(2, window=3) + fetch(2, False))
+    write('local_channel', 'refusals', open_('x') + send(2, msg(300, [('H', 0)])))
 
 
 def peer_channel():
     state = struct.pack('<d', 1.0)
+    # Book: 1 the broker's own server, which no peer may use, then what the broker gives out.
     # Door 0: the harness is a peer's name client, which the broker's name server serves.
     write('peer_channel', 'name_server', b'\x00' + sequence(
-        search(('ifuzz', 'check'), ('ianaout', 'absent')), answer(101, 1, 0x20000001), sinit(1, 0x20000002, 0),
-        cinstall(0x20000003, 1), cwrite(1, 2, 1, state), cuninstall(2, 0x20000003), sterm(1, 0x20000002, 0),
-        answer(102, 1)))
+        search(('ifuzz', 'check'), ('ianaout', 'absent')), answer(101, 2, 0x20000001), sinit(2, 0x20000002, 0),
+        cinstall(0x20000003, 2), cwrite(2, 3, 1, state), cuninstall(3, 0x20000003), sterm(2, 0x20000002, 0),
+        answer(102, 2)))
     # Door 1: the harness is a peer's name server, to which the broker's name client connects.
     write('peer_channel', 'name_client', b'\x01' + sequence(
-        register(0x30000001, 'ianaout', 'remote'), sinited(1, 0, state), answer(111, 2, 0x30000002),
-        swrite(1, 0, 13, state), msg(2, [('I', 1), ('I', 0x30000001)])))
+        register(0x30000001, 'ianaout', 'remote'), sinited(3, 0, state), answer(111, 3, 0x30000002),
+        swrite(3, 0, 13, state), swrite(1, 0, 13, state), msg(2, [('I', 1), ('I', 0x51)]),
+        msg(2, [('I', 3), ('I', 0x30000001)])))
     # Door 1 again, from a peer of the other byte order, whose lengths come big-endian.
     write('peer_channel', 'name_client_swapped', b'\x09' + sequence(
         msg(1, [('I', 0x30000001)], be32(8) + be32(7) + names('ianaout', 'remote')),
-        msg(2, [('I', 1), ('I', 0x30000001)])))
+        msg(2, [('I', 3), ('I', 0x30000001)])))
     # Door 2: beacons, each after its length.
     beacon = b'\x00' + b'fuzz'.ljust(33, b'\0')
     write('peer_channel', 'beacons', b'\x02' + bytes([34]) + b'\x00' + b'other'.ljust(33, b'\0') +
