@@ -61,7 +61,7 @@ int get(void* server, cltpctxt*, T* value)
 }
 
 constexpr auto Motor =
-    server_port<imotorSvrp>(svrpspec_at<offsetof(axis, motor)>,
+    server_port<imotorSvrp>(svrpspec_at<VEK_OFFSETOF(axis, motor)>,
                             {
                                 .getConstraints = get<[](const axis&) { return 0; }>,
                                 .getPosRange = get<[](const axis& a) {

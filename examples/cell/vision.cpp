@@ -59,8 +59,8 @@ constexpr imotorCltp axis_port(const scltpspec& spec)
                                    applobjct_client(g_rscScltpReq, {.cbRespond = adapt<axis_responded>}));
 }
 
-constexpr auto AxisX = axis_port(scltpspec_at<offsetof(inspector, axis_x)>);
-constexpr auto AxisY = axis_port(scltpspec_at<offsetof(inspector, axis_y)>);
+constexpr auto AxisX = axis_port(scltpspec_at<VEK_OFFSETOF(inspector, axis_x)>);
+constexpr auto AxisY = axis_port(scltpspec_at<VEK_OFFSETOF(inspector, axis_y)>);
 
 int correct_offset(inspector* self)
 {
@@ -76,7 +76,7 @@ void accept(void*, cltpctxt* client)
     cltpctxt_respond(client, 0);
 }
 
-constexpr auto Results = server_port<inotifySvrp>(svrpspec_at<offsetof(inspector, results)>,
+constexpr auto Results = server_port<inotifySvrp>(svrpspec_at<VEK_OFFSETOF(inspector, results)>,
                                                   {.enable = adapt<accept>}, applobjct_server());
 
 int report(inspector* self)
@@ -132,7 +132,7 @@ int get_enable(inspector*, cltpctxt*, bool32* enabled)
     return 0;
 }
 
-constexpr auto Trigger = server_port<iactivatorSvrp>(svrpspec_at<offsetof(inspector, trigger)>,
+constexpr auto Trigger = server_port<iactivatorSvrp>(svrpspec_at<VEK_OFFSETOF(inspector, trigger)>,
                                                      {.register_ = adapt<accept>,
                                                       .unregister = accept,
                                                       .getEnable = adapt<get_enable>,

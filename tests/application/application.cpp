@@ -15,10 +15,10 @@ std::string steady_lines(const std::string& output)
 }
 
 constinit const iconfigCltp Operator::Config =
-    client_port<iconfigCltp>(scltpspec_at<offsetof(Ports, config)>, {.cbState = adapt<state_changed>});
+    client_port<iconfigCltp>(scltpspec_at<VEK_OFFSETOF(Ports, config)>, {.cbState = adapt<state_changed>});
 
-constinit const iapplctrlCltp Operator::Control =
-    client_port<iapplctrlCltp>(scltpspec_at<offsetof(Ports, control)>, {}, {.cbRespond = adapt<keep_table>});
+constinit const iapplctrlCltp Operator::Control = client_port<iapplctrlCltp>(
+    scltpspec_at<VEK_OFFSETOF(Ports, control)>, {}, {.cbRespond = adapt<keep_table>});
 
 Operator::Operator(const std::string& application)
 {

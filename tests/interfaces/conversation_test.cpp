@@ -446,7 +446,7 @@ struct Desk {
     mspecctxt channels;
 };
 
-constexpr mcltpspec desk_spec = mcltpspec_for(offsetof(Desk, channels), class_inotifyChn, "inotifyChn");
+constexpr mcltpspec desk_spec = mcltpspec_for(VEK_OFFSETOF(Desk, channels), class_inotifyChn, "inotifyChn");
 constinit const inotifyCltp Desk::port = client_port<inotifyCltp>(
     desk_spec, {.cbInfo = adapt<&Desk::hear<"info ">>},
     {.cbOpen = adapt<&Desk::hear<"open">>, .cbRespond = adapt<&Desk::hear<"respond">>});

@@ -298,7 +298,8 @@ cltp noting_callbacks();
 template <class Port>
 const svrp* serving(const Port& operations)
 {
-    static const Port port = server_port(svrpspec_at<offsetof(Server, context)>, operations, noting_slots());
+    static const Port port =
+        server_port(svrpspec_at<VEK_OFFSETOF(Server, context)>, operations, noting_slots());
     return &port;
 }
 
@@ -306,7 +307,7 @@ template <class Port>
 const cltp* hearing(const Port& events)
 {
     static const Port port =
-        client_port(scltpspec_at<offsetof(Client, room_for_context)>, events, noting_callbacks());
+        client_port(scltpspec_at<VEK_OFFSETOF(Client, room_for_context)>, events, noting_callbacks());
     return &port;
 }
 

@@ -38,6 +38,9 @@ struct Installation : testing::Test {
         EXPECT_EQ(application.wait(), 0) << application.output();
     }
 
+    /// What a user's build asks of the headers: every warning is an error, and no flag turns one off.
+    static constexpr const char* strict = " -std=c++20 -Wall -Wextra -Werror";
+
     const std::string project = VEK_SOURCE_DIR "/tests/system/fixtures/outside";
     const std::string pkg_config = "PKG_CONFIG_PATH=$(dirname $(find prefix -name vek.pc)) pkg-config vek";
     Folder folder;
@@ -45,27 +48,64 @@ struct Installation : testing::Test {
 
 TEST_F(Installation, ServesACMakeProject)
 {
-    ASSERT_TRUE(succeeds(VEK_CMAKE " -G Ninja -B build -S " + project +
-                         " -DCMAKE_PREFIX_PATH=$PWD/prefix -DCMAKE_CXX_COMPILER=" VEK_CXX));
+    ASSERT_TRUE(succeeds(
+        VEK_CMAKE " -G Ninja -B build -S " + project +
+        " -DCMAKE_PREFIX_PATH=$PWD/prefix -DCMAKE_CXX_COMPILER=" VEK_CXX " '-DCMAKE_CXX_FLAGS=" + strict +
+        "'"));
     ASSERT_TRUE(succeeds(VEK_CMAKE " --build build"));
     expect_greeting(folder.path / "build");
 }
 
 TEST_F(Installation, ServesAProjectThroughPkgConfig)
 {
-    const std::string flags =
-        " $(" + pkg_config + " --cflags --libs) -Wl,-rpath,$PWD/$(" + pkg_config + " --variable=libdir)";
+    const std::string flags = strict + (" $(" + pkg_config + " --cflags --libs) -Wl,-rpath,$PWD/$(" +
+                                        pkg_config + " --variable=libdir)");
     ASSERT_TRUE(succeeds(VEK_CXX " -o host " + project + "/host.cpp" + flags));
     ASSERT_TRUE(succeeds("mkdir module; " VEK_CXX " -shared -fPIC -o module/greeting.vekm " + project +
                          "/greeting.cpp" + flags));
     expect_greeting(folder.path);
 }
 
+TEST_F(Installation, BuildsTheReadmesExamplesByHand)
+{
+    for (const char* program : {"lamp", "dial"})
+        EXPECT_TRUE(succeeds(std::string(VEK_CXX) + strict + " -I prefix/include -o " + program + " " +
+                             VEK_SOURCE_DIR "/examples/first/" + program +
+                             ".cpp -L $(dirname $(find prefix -name " + "libvek.so)) -lvek"));
+}
+
+/// The source in a guide that begins with the comment "// <name>"; empty if there is none.
+std::string guide_source(const std::string& guide, const std::string& name)
+{
+    const std::string text = file_contents(VEK_SOURCE_DIR "/docs/" + guide);
+    const std::string fence = "```cpp\n";
+    const size_t begin = text.find(fence + "// " + name + "\n");
+    if (begin == std::string::npos)
+        return {};
+    const size_t body = begin + fence.size();
+    return text.substr(body, text.find("```\n", body) - body);
+}
+
+/// The module guide's sources, built by its own lines. Only the warning about the guide's own tables is off.
+TEST_F(Installation, BuildsTheModuleGuidesExampleByHand)
+{
+    for (const char* name : {"lighting.cpp", "main.cpp"}) {
+        const std::string source = guide_source("modules.md", name);
+        ASSERT_FALSE(source.empty()) << name;
+        folder.write(name, source);
+    }
+    const std::string flags = strict + std::string(" -Wno-missing-field-initializers -I prefix/include -L ") +
+                              "$(dirname $(find prefix -name libvek.so)) -lvek";
+    EXPECT_TRUE(
+        succeeds("mkdir -p module; " VEK_CXX " -shared -fPIC lighting.cpp -o module/lighting.vekm" + flags));
+    EXPECT_TRUE(succeeds(VEK_CXX " main.cpp -o house" + flags));
+}
+
 TEST_F(Installation, EveryHeaderCompilesOnItsOwn)
 {
-    EXPECT_TRUE(succeeds("cd prefix/include; find vek -name '*.h' | sed 's/^/-include /' | "
-                         "xargs -r -n 2 -P $(nproc) " VEK_CXX
-                         " -I . -std=c++20 -Wno-invalid-offsetof -Werror -fsyntax-only -x c++ /dev/null"));
+    EXPECT_TRUE(succeeds(std::string("cd prefix/include; find vek -name '*.h' | sed 's/^/-include /' | "
+                                     "xargs -r -n 2 -P $(nproc) ") +
+                         VEK_CXX + strict + " -I . -fsyntax-only -x c++ /dev/null"));
 }
 
 } // namespace

@@ -7,9 +7,9 @@
 //     };
 //
 //     constexpr auto Input = server_port<ianaoutSvrp>(
-//         svrpspec_at<offsetof(dimmer, input)>, {.getValue = ..., .setValue = ...}, applobjct_server());
+//         svrpspec_at<VEK_OFFSETOF(dimmer, input)>, {.getValue = ..., .setValue = ...}, applobjct_server());
 //     constexpr auto Lamp = client_port<ianaoutCltp>(
-//         scltpspec_at<offsetof(dimmer, lamp)>, {.cbValue = ...}, applobjct_client(g_rscScltpReq));
+//         scltpspec_at<VEK_OFFSETOF(dimmer, lamp)>, {.cbValue = ...}, applobjct_client(g_rscScltpReq));
 //
 //     constexpr AttrTable dimmer_attributes{
 //         port_attr("Input", Input),
@@ -45,10 +45,12 @@ struct ServerSlots {
 /// The last argument of server_port().
 constexpr svrp applobjct_server(const ServerSlots& slots = {})
 {
-    return {.attachreq = slots.attachreq,
-            .attachackn = slots.attachackn,
-            .detach = slots.detach,
-            .abort = slots.abort};
+    svrp port{}; // assigned, since a designated list would leave the base out
+    port.attachreq = slots.attachreq;
+    port.attachackn = slots.attachackn;
+    port.detach = slots.detach;
+    port.abort = slots.abort;
+    return port;
 }
 
 /// The connection callbacks of its client port. One that replaces `cbOpen` or `cbClose` calls the default
@@ -65,13 +67,15 @@ struct ClientSlots {
 /// The last argument of client_port(). The action (action.h) says whether the object needs the connection.
 constexpr cltp applobjct_client(const CltpAction& action, const ClientSlots& slots = {})
 {
-    return {.action = &action,
-            .cbConnect = slots.cbConnect,
-            .cbDisconn = slots.cbDisconn,
-            .cbAbort = slots.cbAbort,
-            .cbOpen = slots.cbOpen,
-            .cbClose = slots.cbClose,
-            .cbRespond = slots.cbRespond};
+    cltp port{};
+    port.action = &action;
+    port.cbConnect = slots.cbConnect;
+    port.cbDisconn = slots.cbDisconn;
+    port.cbAbort = slots.cbAbort;
+    port.cbOpen = slots.cbOpen;
+    port.cbClose = slots.cbClose;
+    port.cbRespond = slots.cbRespond;
+    return port;
 }
 
 // Attributes.
@@ -86,14 +90,14 @@ struct NamedAttr {
 constexpr NamedAttr<attrSvrp> port_attr(const char* name, const svrp& port,
                                         const SvrpAction& action = g_rscSvrp)
 {
-    const uint32_t offset = port.spec->offset + offsetof(svrpctxt, name);
+    const uint32_t offset = port.spec->offset + VEK_OFFSETOF(svrpctxt, name);
     return {name, {{{&vspec_attrSvrp}, offset}, &port, &action}};
 }
 
 /// The server of a client port with a single connection.
 constexpr NamedAttr<attrScltp> port_attr(const char* name, const cltp& port)
 {
-    const uint32_t offset = port.offset + offsetof(cltpctxt, name);
+    const uint32_t offset = port.offset + VEK_OFFSETOF(cltpctxt, name);
     return {name, {{{&vspec_attrScltp}, offset}, &port, static_cast<const ScltpAction*>(port.action)}};
 }
 
@@ -221,15 +225,14 @@ struct ApplClass {
     {
         static_assert(std::is_base_of_v<applobjct, Object>);
         const commobjct_ops ports{{}, __applobjct_sendreq, __applobjct_cancelreq, get_svrptbl, get_cltptbl};
-        const applobjct_ops own{
-            .get_prodhnd = [] { return &product; },
-            .get_initstate = get_initstate,
-            .get_attrtbl = [] { return +attributes.entries; },
-            .get_cfgsize = [] { return uint32_t{sizeof(Object)}; },
-            .attr_check = attr_check,
-            .attr_preupd = attr_preupd,
-            .attr_postupd = attr_postupd,
-        };
+        applobjct_ops own{}; // assigned, since a designated list would leave the base out
+        own.get_prodhnd = [] { return &product; };
+        own.get_initstate = get_initstate;
+        own.get_attrtbl = [] { return +attributes.entries; };
+        own.get_cfgsize = [] { return uint32_t{sizeof(Object)}; };
+        own.attr_check = attr_check;
+        own.attr_preupd = attr_preupd;
+        own.attr_postupd = attr_postupd;
         return extend(commobjct_table(spec, ports, oninit, onterm), own);
     }
 };

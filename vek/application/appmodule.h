@@ -35,7 +35,8 @@ template <size_t count>
 class ModuleOf : public appmodule {
 public:
     template <class... Parts>
-    explicit ModuleOf(const char* module_name, const Parts&... parts) : appmodule{module_name, table_, table_}
+    explicit ModuleOf(const char* module_name, const Parts&... parts)
+        : appmodule{module_name, table_, table_, {}, false}
     {
         add(sysmodule{"prodtbl", &class_prodtbl, &product_table_, products_});
         (add(parts), ...);

@@ -147,7 +147,7 @@ constexpr auto answered = [](void* server, cltpctxt* client, auto... arguments) 
         cltpctxt_respond(client, static_cast<int16_t>(result));
 };
 
-constexpr const svrpspec& svrpspecConfig = svrpspec_at<offsetof(applman, config)>;
+constexpr const svrpspec& svrpspecConfig = svrpspec_at<VEK_OFFSETOF(applman, config)>;
 
 } // namespace
 

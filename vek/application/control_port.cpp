@@ -41,7 +41,7 @@ constexpr auto query = [](void*, cltpctxt* client, auto... arguments) -> void {
     respond(client, 0);
 };
 
-constexpr const svrpspec& svrpspecControl = svrpspec_at<offsetof(applman, control)>;
+constexpr const svrpspec& svrpspecControl = svrpspec_at<VEK_OFFSETOF(applman, control)>;
 
 } // namespace
 

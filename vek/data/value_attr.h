@@ -125,6 +125,6 @@ constexpr auto value_attr_head(const attr_ops& table, uint32_t value_offset, uin
     ::vek::Kind                                                                                              \
     {                                                                                                        \
         ::vek::value_attr_head<::vek::Kind, decltype(Object::member), decltype(Staging::member)>(            \
-            ::vek::vspec_##Kind, offsetof(Object, member), offsetof(Staging, member)),                       \
+            ::vek::vspec_##Kind, VEK_OFFSETOF(Object, member), VEK_OFFSETOF(Staging, member)),               \
             __VA_ARGS__                                                                                      \
     }

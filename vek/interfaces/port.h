@@ -12,11 +12,11 @@
 //   which uses the getters.
 //
 //     constinit const auto Output = server_port<ianaoutSvrp>(
-//         svrpspec_at<offsetof(lamp, output)>,
+//         svrpspec_at<VEK_OFFSETOF(lamp, output)>,
 //         {.getValue = adapt<lamp_getValue>, .setValue = adapt<lamp_setValue>});
 //
 //     constinit const auto Level = client_port<ianaoutCltp>(
-//         scltpspec_at<offsetof(dial, level)>,
+//         scltpspec_at<VEK_OFFSETOF(dial, level)>,
 //         {.cbValue = adapt<dial_changed>},
 //         {.cbOpen = adapt<dial_opened>});
 #pragma once
@@ -83,7 +83,7 @@ constexpr Port client_port(const mcltpspec& spec, const Port& events = {}, const
     extern const ::vek::cltp_ops vspec_##name##Cltp;                                                         \
     struct name##Chn : ::vek::cltpchn { name##Cltpctxt context; };                                           \
     constexpr ::vek::PortFamily port_family(const name##Svrp*)                                               \
-    { return {n_##name, vspec_##name##Svrp, vspec_##name##Cltp, offsetof(name##Chn, context)}; }             \
+    { return {n_##name, vspec_##name##Svrp, vspec_##name##Cltp, VEK_OFFSETOF(name##Chn, context)}; }             \
     constexpr ::vek::PortFamily port_family(const name##Cltp*) { return ::vek::family_of<name##Svrp>; }      \
     VEK_DECLARE_CLASS(name##Chn, ::vek::objct_ops);                                                          \
     VEK_DECLARE_PRODUCT(name##Chn)

@@ -177,4 +177,4 @@ private:
 /// The descriptor of the association between two members.
 #define VEK_ASSOC(First, first_member, Second, second_member)                                                \
     (::vek::Assoc<First, decltype(First::first_member), Second, decltype(Second::second_member)>{            \
-        {offsetof(First, first_member), offsetof(Second, second_member)}})
+        {VEK_OFFSETOF(First, first_member), VEK_OFFSETOF(Second, second_member)}})

@@ -13,6 +13,7 @@
 
 #include <vek/objects/adapt.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vek {
@@ -120,6 +121,24 @@ constexpr objct_ops objct_table(const lightspec& spec, void (*oninit)(objct*) = 
 
 } // namespace vek
 
+/// The place of `member` in `Type`, a constant, for the specs that say where a port's context or an attribute
+/// lies in an object. A struct that adds members to those of its base is not standard layout, and offsetof on
+/// it is conditionally supported: GCC and Clang support it, and say so in a warning, which is silenced here
+/// alone.
+#define VEK_OFFSETOF(Type, member)                                                                           \
+    ([]() consteval {                                                                                        \
+        _Pragma("GCC diagnostic push")                                                                       \
+            _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") return offsetof(Type, member);          \
+        _Pragma("GCC diagnostic pop")                                                                        \
+    }())
+
+/// Declarations whose tables are written as designated lists, which name only the members that they set.
+/// GCC warns under -Wextra about each member that such a list leaves out, also the base part, which no list
+/// can name; a macro that takes its members from its user says so here.
+#define VEK_DESIGNATED(...)                                                                                  \
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wmissing-field-initializers\"")        \
+        __VA_ARGS__ _Pragma("GCC diagnostic pop")
+
 /// Declares `class_<name>` and `inicnt_<name>`, and for a concrete class its table `vspec_<name>`.
 #define VEK_DECLARE_ABSTRACT_CLASS(name)                                                                     \
     extern int32_t inicnt_##name;                                                                            \
@@ -134,8 +153,9 @@ constexpr objct_ops objct_table(const lightspec& spec, void (*oninit)(objct*) = 
 #define VEK_ROOT_CLASS(name, ...) VEK_DEFINE_CLASS(name, nullptr, nullptr, __VA_ARGS__)
 #define VEK_DEFINE_CLASS(name, table, base, ...)                                                             \
     constinit int32_t inicnt_##name = 0;                                                                     \
-    constinit const ::vek::objctspec class_##name = ::vek::extend<::vek::objctspec>(                         \
-        ::vek::lightspec{#name, table, base}, {.inicnt = &inicnt_##name, __VA_ARGS__})
+    VEK_DESIGNATED(constinit const ::vek::objctspec class_##name = ::vek::extend<::vek::objctspec>(          \
+                       ::vek::lightspec{#name, table, base}, {.inicnt = &inicnt_##name, __VA_ARGS__});)      \
+    static_assert(true)
 
 namespace vek {
 VEK_DECLARE_ABSTRACT_CLASS(objct);

@@ -55,12 +55,12 @@ constexpr svrpspec_ops noting_spec{
     .ctxt_close = [](const svrpspec*, void*) { journal.note("close"); },
 };
 
-constinit mcltpspec multi_spec = mcltpspec_for(offsetof(desk, multi), class_cltpchn, "probeChn");
-constexpr svrpspec first_spec{{&noting_spec}, offsetof(desk, first)};
-constexpr svrpspec second_spec{{&noting_spec}, offsetof(desk, second)};
+constinit mcltpspec multi_spec = mcltpspec_for(VEK_OFFSETOF(desk, multi), class_cltpchn, "probeChn");
+constexpr svrpspec first_spec{{&noting_spec}, VEK_OFFSETOF(desk, first)};
+constexpr svrpspec second_spec{{&noting_spec}, VEK_OFFSETOF(desk, second)};
 
-constexpr cltp Single = cltp_for(noting_class, "single", scltpspec_at<offsetof(desk, single)>);
-constexpr cltp Multi = cltp_for(noting_class, "multi", multi_spec, offsetof(probeChn, context));
+constexpr cltp Single = cltp_for(noting_class, "single", scltpspec_at<VEK_OFFSETOF(desk, single)>);
+constexpr cltp Multi = cltp_for(noting_class, "multi", multi_spec, VEK_OFFSETOF(probeChn, context));
 constexpr svrp First = svrp_for(probe_server_class, "first", first_spec);
 constexpr svrp Second = svrp_for(probe_server_class, "second", second_spec);
 

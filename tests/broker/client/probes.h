@@ -65,9 +65,10 @@ struct ProbeClient : CommCnctSrb {
     cltpctxt context;
 };
 
-inline constexpr ProbeCltp probe_client_port = extend<ProbeCltp>(
-    cltp_for(probe_client_class, "iprobe", scltpspec_at<offsetof(ProbeClient, context)>, noting_callbacks),
-    {});
+inline constexpr ProbeCltp probe_client_port =
+    extend<ProbeCltp>(cltp_for(probe_client_class, "iprobe", scltpspec_at<VEK_OFFSETOF(ProbeClient, context)>,
+                               noting_callbacks),
+                      {});
 
 inline ProbeClient::ProbeClient(const std::string& name) : CommCnctSrb(&context, &probe_client_port)
 {
@@ -89,7 +90,7 @@ void probe_proxy_open(const svrp* port, svrpctxt* server);
 
 inline constexpr svrp_ops probe_server_class{.proxy_init = probe_proxy_init, .proxy_open = probe_proxy_open};
 inline constexpr svrp probe_server_port =
-    svrp_for(probe_server_class, "iprobe", svrpspec_at<offsetof(ProbeServer, context)>,
+    svrp_for(probe_server_class, "iprobe", svrpspec_at<VEK_OFFSETOF(ProbeServer, context)>,
              {.attachreq = [](void* server, const svrp*, cltpctxt*) -> int {
                   return static_cast<ProbeServer*>(server)->accepting;
               },

@@ -31,9 +31,10 @@ struct probeCproxy : cltproxy {
 };
 
 constexpr svrp Sproxy = svrp_for(probe_server_class, "iprobe", svrpspecSproxy);
-constexpr ProbeCltp Cproxy = extend<ProbeCltp>(
-    cltp_for(probe_client_class, "iprobe", scltpspec_at<offsetof(probeCproxy, context)>, noting_callbacks),
-    {});
+constexpr ProbeCltp Cproxy =
+    extend<ProbeCltp>(cltp_for(probe_client_class, "iprobe", scltpspec_at<VEK_OFFSETOF(probeCproxy, context)>,
+                               noting_callbacks),
+                      {});
 
 svrpctxt* sproxy_operate(svrproxy* self, uint8_t open, uint32_t openid)
 {

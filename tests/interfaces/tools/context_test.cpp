@@ -160,10 +160,10 @@ Kind with_ports(const Spec& hooks, const Cltp& events, Kind kind)
         .unregister = [](void*, uint32_t handle) { journal.note(call("unregister", handle)); },
         VOID_HOOK(abort),
         .enable = true};
-    static Spec spec = tool_spec(offsetof(Tool, context), common, hooks);
+    static Spec spec = tool_spec(VEK_OFFSETOF(Tool, context), common, hooks);
     static const auto server = tool_port(spec);
     static const Cltp client =
-        client_port(scltpspec_at<offsetof(Client, context)>, events, {.cbRespond = adapt<responded>});
+        client_port(scltpspec_at<VEK_OFFSETOF(Client, context)>, events, {.cbRespond = adapt<responded>});
     kind.spec = &spec;
     kind.server_port = &server;
     kind.client_port = &client;

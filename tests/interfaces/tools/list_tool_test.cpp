@@ -99,7 +99,7 @@ struct ListTool : CommAcptSrb {
     uint32_t registered = 0;
 };
 
-constexpr auto spec = tool_spec<ifListBrowserSpec>(offsetof(ListTool, context),
+constexpr auto spec = tool_spec<ifListBrowserSpec>(VEK_OFFSETOF(ListTool, context),
                                                    {.register_ = adapt<&ListTool::register_>,
                                                     .unregister = adapt<&ListTool::unregister>,
                                                     .abort = adapt<&ListTool::abort>,

@@ -5,7 +5,7 @@
 // port's spec hides the difference.
 //
 //     constinit const ianaoutCltp Level = extend<ianaoutCltp>(
-//         cltp_for(vspec_ianaoutCltp, n_ianaout, scltpspec_at<offsetof(dial, level)>,
+//         cltp_for(vspec_ianaoutCltp, n_ianaout, scltpspec_at<VEK_OFFSETOF(dial, level)>,
 //                  {.cbRespond = adapt<dial_responded>}),
 //         {.cbValue = adapt<dial_changed>});
 #pragma once

@@ -3,7 +3,7 @@
 // Channels are reserved first and taken into use later, so that a change of configuration can fail while it
 // is being tested but never while it is being committed.
 //
-//     constexpr mcltpspec levels = mcltpspec_for(offsetof(desk, levels), class_ianaoutChn, "ianaoutChn");
+//     constexpr mcltpspec levels = mcltpspec_for(VEK_OFFSETOF(desk, levels), class_ianaoutChn, "ianaoutChn");
 #pragma once
 
 #include <vek/broker/client/cltp.h>

@@ -4,7 +4,7 @@
 // context lies in the server object, so the calls here take just the port and the object.
 //
 //     constinit const ianaoutSvrp Output = extend<ianaoutSvrp>(
-//         svrp_for(vspec_ianaoutSvrp, n_ianaout, svrpspec_at<offsetof(lamp, output)>),
+//         svrp_for(vspec_ianaoutSvrp, n_ianaout, svrpspec_at<VEK_OFFSETOF(lamp, output)>),
 //         {.getValue = adapt<lamp_getValue>, .setValue = adapt<lamp_setValue>});
 #pragma once
 

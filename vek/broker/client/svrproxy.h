@@ -37,13 +37,16 @@ struct svrproxy : commobjct {
 VEK_DECLARE_ABSTRACT_CLASS(svrproxy);
 
 /// The spec of every proxy's one server port.
-inline constexpr const svrpspec& svrpspecSproxy = svrpspec_at<offsetof(svrproxy, context)>;
+inline constexpr const svrpspec& svrpspecSproxy = svrpspec_at<VEK_OFFSETOF(svrproxy, context)>;
 
 /// The table of a subclass, whose port is given as `server_ports<&Sproxy>`.
 constexpr svrproxy_ops svrproxy_table(const lightspec& spec, const svrp* const* (*get_svrptbl)(),
                                       const svrproxy_ops& slots)
 {
-    return extend(commobjct_table(spec, {.sendreq = __svrproxy_sendreq, .get_svrptbl = get_svrptbl}), slots);
+    commobjct_ops own{}; // assigned, since a designated list would leave the base out
+    own.sendreq = __svrproxy_sendreq;
+    own.get_svrptbl = get_svrptbl;
+    return extend(commobjct_table(spec, own), slots);
 }
 
 /// Puts a new proxy into service under the broker's handle.

@@ -37,7 +37,7 @@ private:
         Port events{};
         Protocol::Events::for_each(
             [&]<class Row> { events.*Row::key = adapt<&ClientProxy::forward_event<Row>>; });
-        return client_port(scltpspec_at<offsetof(ClientProxy, context)>, events,
+        return client_port(scltpspec_at<VEK_OFFSETOF(ClientProxy, context)>, events,
                            {.cbRespond = adapt<&ClientProxy::send_response>});
     }
 

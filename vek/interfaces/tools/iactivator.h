@@ -17,12 +17,11 @@ void iactivator_activate_tool(void* tool, cltpctxt* client);
 
 constexpr iactivatorSvrp tool_port(const ifActivatorSpec& spec)
 {
-    const iactivatorSvrp operations{
-        .register_ = iactivator_register_tool,
-        .unregister = iactivator_unregister_tool,
-        .getEnable = iactivator_getEnable_tool,
-        .activate = iactivator_activate_tool,
-    };
+    iactivatorSvrp operations{};
+    operations.register_ = iactivator_register_tool;
+    operations.unregister = iactivator_unregister_tool;
+    operations.getEnable = iactivator_getEnable_tool;
+    operations.activate = iactivator_activate_tool;
     return server_port(spec, operations, tool_connection);
 }
 

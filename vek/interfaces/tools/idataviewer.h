@@ -24,15 +24,14 @@ int idataviewer_getDatadiff_tool(void* tool, cltpctxt* client, void* out);
 
 constexpr idataviewerSvrp tool_port(const ifDataViewerSpec& spec)
 {
-    const idataviewerSvrp operations{
-        .register_ = idataviewer_register_tool,
-        .unregister = idataviewer_unregister_tool,
-        .release = idataviewer_release_tool,
-        .suppress = idataviewer_suppress_tool,
-        .query = idataviewer_query_tool,
-        .getTablelist = idataviewer_getTablelist_tool,
-        .getDatadiff = idataviewer_getDatadiff_tool,
-    };
+    idataviewerSvrp operations{};
+    operations.register_ = idataviewer_register_tool;
+    operations.unregister = idataviewer_unregister_tool;
+    operations.release = idataviewer_release_tool;
+    operations.suppress = idataviewer_suppress_tool;
+    operations.query = idataviewer_query_tool;
+    operations.getTablelist = idataviewer_getTablelist_tool;
+    operations.getDatadiff = idataviewer_getDatadiff_tool;
     return server_port(spec, operations, tool_connection);
 }
 

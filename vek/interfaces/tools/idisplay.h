@@ -26,14 +26,13 @@ int idisplay_getValue_tool(void* tool, cltpctxt* client, void* value);
 
 constexpr idisplaySvrp tool_port(const ifDisplaySpec& spec)
 {
-    const idisplaySvrp operations{
-        .register_ = idisplay_register_tool,
-        .unregister = idisplay_unregister_tool,
-        .release = idisplay_release_tool,
-        .suppress = idisplay_suppress_tool,
-        .getEnable = idisplay_getEnable_tool,
-        .getValue = idisplay_getValue_tool,
-    };
+    idisplaySvrp operations{};
+    operations.register_ = idisplay_register_tool;
+    operations.unregister = idisplay_unregister_tool;
+    operations.release = idisplay_release_tool;
+    operations.suppress = idisplay_suppress_tool;
+    operations.getEnable = idisplay_getEnable_tool;
+    operations.getValue = idisplay_getValue_tool;
     return server_port(spec, operations, tool_connection);
 }
 

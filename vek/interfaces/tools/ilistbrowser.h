@@ -49,24 +49,23 @@ int ilistbrowser_getCursor_tool(void* tool, cltpctxt* client, str* cursor);
 
 constexpr ilistbrowserSvrp tool_port(const ifListBrowserSpec& spec)
 {
-    const ilistbrowserSvrp operations{
-        .register_ = ilistbrowser_register_tool,
-        .unregister = ilistbrowser_unregister_tool,
-        .getEnable = ilistbrowser_getEnable_tool,
-        .release = ilistbrowser_release_tool,
-        .suppress = ilistbrowser_suppress_tool,
-        .querystate = ilistbrowser_querystate_tool,
-        .queryvalue = ilistbrowser_queryvalue_tool,
-        .select = ilistbrowser_select_tool,
-        .selectall = ilistbrowser_selectall_tool,
-        .getValuedef = ilistbrowser_getValuedef_tool,
-        .getItemlist = ilistbrowser_getItemlist_tool,
-        .getListdiff = ilistbrowser_getListdiff_tool,
-        .getStatediff = ilistbrowser_getStatediff_tool,
-        .getValuediff = ilistbrowser_getValuediff_tool,
-        .setCursor = ilistbrowser_setCursor_tool,
-        .getCursor = ilistbrowser_getCursor_tool,
-    };
+    ilistbrowserSvrp operations{};
+    operations.register_ = ilistbrowser_register_tool;
+    operations.unregister = ilistbrowser_unregister_tool;
+    operations.getEnable = ilistbrowser_getEnable_tool;
+    operations.release = ilistbrowser_release_tool;
+    operations.suppress = ilistbrowser_suppress_tool;
+    operations.querystate = ilistbrowser_querystate_tool;
+    operations.queryvalue = ilistbrowser_queryvalue_tool;
+    operations.select = ilistbrowser_select_tool;
+    operations.selectall = ilistbrowser_selectall_tool;
+    operations.getValuedef = ilistbrowser_getValuedef_tool;
+    operations.getItemlist = ilistbrowser_getItemlist_tool;
+    operations.getListdiff = ilistbrowser_getListdiff_tool;
+    operations.getStatediff = ilistbrowser_getStatediff_tool;
+    operations.getValuediff = ilistbrowser_getValuediff_tool;
+    operations.setCursor = ilistbrowser_setCursor_tool;
+    operations.getCursor = ilistbrowser_getCursor_tool;
     return server_port(spec, operations, tool_connection);
 }
 

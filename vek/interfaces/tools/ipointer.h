@@ -17,12 +17,11 @@ void ipointer_deliver_tool(void* tool, cltpctxt* client, const str* text);
 
 constexpr ipointerSvrp tool_port(const ifPointerSpec& spec)
 {
-    const ipointerSvrp operations{
-        .register_ = ipointer_register_tool,
-        .unregister = ipointer_unregister_tool,
-        .getEnable = ipointer_getEnable_tool,
-        .deliver = ipointer_deliver_tool,
-    };
+    ipointerSvrp operations{};
+    operations.register_ = ipointer_register_tool;
+    operations.unregister = ipointer_unregister_tool;
+    operations.getEnable = ipointer_getEnable_tool;
+    operations.deliver = ipointer_deliver_tool;
     return server_port(spec, operations, tool_connection);
 }
 

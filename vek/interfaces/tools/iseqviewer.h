@@ -30,18 +30,17 @@ int iseqviewer_getLast_tool(void* tool, cltpctxt* client, void* out);
 
 constexpr iseqviewerSvrp tool_port(const ifSeqViewerSpec& spec)
 {
-    const iseqviewerSvrp operations{
-        .register_ = iseqviewer_register_tool,
-        .unregister = iseqviewer_unregister_tool,
-        .release = iseqviewer_release_tool,
-        .suppress = iseqviewer_suppress_tool,
-        .query = iseqviewer_query_tool,
-        .getSeqlist = iseqviewer_getSeqlist_tool,
-        .getSeqdiff = iseqviewer_getSeqdiff_tool,
-        .getSeqinfo = iseqviewer_getSeqinfo_tool,
-        .getFirst = iseqviewer_getFirst_tool,
-        .getLast = iseqviewer_getLast_tool,
-    };
+    iseqviewerSvrp operations{};
+    operations.register_ = iseqviewer_register_tool;
+    operations.unregister = iseqviewer_unregister_tool;
+    operations.release = iseqviewer_release_tool;
+    operations.suppress = iseqviewer_suppress_tool;
+    operations.query = iseqviewer_query_tool;
+    operations.getSeqlist = iseqviewer_getSeqlist_tool;
+    operations.getSeqdiff = iseqviewer_getSeqdiff_tool;
+    operations.getSeqinfo = iseqviewer_getSeqinfo_tool;
+    operations.getFirst = iseqviewer_getFirst_tool;
+    operations.getLast = iseqviewer_getLast_tool;
     return server_port(spec, operations, tool_connection);
 }
 

@@ -46,24 +46,23 @@ int isheet_getCylwidth_tool(void* tool, cltpctxt* client, void* width);
 
 constexpr isheetSvrp tool_port(const ifSheetSpec& spec)
 {
-    const isheetSvrp operations{
-        .register_ = isheet_register_tool,
-        .unregister = isheet_unregister_tool,
-        .getEnable = isheet_getEnable_tool,
-        .release = isheet_release_tool,
-        .suppress = isheet_suppress_tool,
-        .querystate = isheet_querystate_tool,
-        .queryvalue = isheet_queryvalue_tool,
-        .updatevalue = isheet_updatevalue_tool,
-        .select = isheet_select_tool,
-        .selectall = isheet_selectall_tool,
-        .getItemlist = isheet_getItemlist_tool,
-        .getStatediff = isheet_getStatediff_tool,
-        .getValuediff = isheet_getValuediff_tool,
-        .getSheetdim = isheet_getSheetdim_tool,
-        .getSheetoffs = isheet_getSheetoffs_tool,
-        .getCylwidth = isheet_getCylwidth_tool,
-    };
+    isheetSvrp operations{};
+    operations.register_ = isheet_register_tool;
+    operations.unregister = isheet_unregister_tool;
+    operations.getEnable = isheet_getEnable_tool;
+    operations.release = isheet_release_tool;
+    operations.suppress = isheet_suppress_tool;
+    operations.querystate = isheet_querystate_tool;
+    operations.queryvalue = isheet_queryvalue_tool;
+    operations.updatevalue = isheet_updatevalue_tool;
+    operations.select = isheet_select_tool;
+    operations.selectall = isheet_selectall_tool;
+    operations.getItemlist = isheet_getItemlist_tool;
+    operations.getStatediff = isheet_getStatediff_tool;
+    operations.getValuediff = isheet_getValuediff_tool;
+    operations.getSheetdim = isheet_getSheetdim_tool;
+    operations.getSheetoffs = isheet_getSheetoffs_tool;
+    operations.getCylwidth = isheet_getCylwidth_tool;
     return server_port(spec, operations, tool_connection);
 }
 

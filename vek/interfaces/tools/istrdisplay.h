@@ -23,15 +23,14 @@ int istrdisplay_getValue_tool(void* tool, cltpctxt* client, str* value);
 
 constexpr istrdisplaySvrp tool_port(const ifStrDisplaySpec& spec)
 {
-    const istrdisplaySvrp operations{
-        .register_ = istrdisplay_register_tool,
-        .unregister = istrdisplay_unregister_tool,
-        .release = istrdisplay_release_tool,
-        .suppress = istrdisplay_suppress_tool,
-        .getEnable = istrdisplay_getEnable_tool,
-        .getInfo = istrdisplay_getInfo_tool,
-        .getValue = istrdisplay_getValue_tool,
-    };
+    istrdisplaySvrp operations{};
+    operations.register_ = istrdisplay_register_tool;
+    operations.unregister = istrdisplay_unregister_tool;
+    operations.release = istrdisplay_release_tool;
+    operations.suppress = istrdisplay_suppress_tool;
+    operations.getEnable = istrdisplay_getEnable_tool;
+    operations.getInfo = istrdisplay_getInfo_tool;
+    operations.getValue = istrdisplay_getValue_tool;
     return server_port(spec, operations, tool_connection);
 }
 

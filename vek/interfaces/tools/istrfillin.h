@@ -25,16 +25,15 @@ void istrfillin_setValue_tool(void* tool, cltpctxt* client, const str* value);
 
 constexpr istrfillinSvrp tool_port(const ifStrFillinSpec& spec)
 {
-    const istrfillinSvrp operations{
-        .register_ = istrfillin_register_tool,
-        .unregister = istrfillin_unregister_tool,
-        .getEnable = istrfillin_getEnable_tool,
-        .release = istrfillin_release_tool,
-        .suppress = istrfillin_suppress_tool,
-        .getInfo = istrfillin_getInfo_tool,
-        .getValue = istrfillin_getValue_tool,
-        .setValue = istrfillin_setValue_tool,
-    };
+    istrfillinSvrp operations{};
+    operations.register_ = istrfillin_register_tool;
+    operations.unregister = istrfillin_unregister_tool;
+    operations.getEnable = istrfillin_getEnable_tool;
+    operations.release = istrfillin_release_tool;
+    operations.suppress = istrfillin_suppress_tool;
+    operations.getInfo = istrfillin_getInfo_tool;
+    operations.getValue = istrfillin_getValue_tool;
+    operations.setValue = istrfillin_setValue_tool;
     return server_port(spec, operations, tool_connection);
 }
 

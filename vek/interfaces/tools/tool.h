@@ -6,7 +6,7 @@
 //
 //     struct label : commobjct { ifStrDisplayCtxt display; ... };
 //
-//     constexpr auto spec = tool_spec<ifStrDisplaySpec>(offsetof(label, display),
+//     constexpr auto spec = tool_spec<ifStrDisplaySpec>(VEK_OFFSETOF(label, display),
 //         {.register_ = adapt<label_register>, .enable = true},
 //         {.getInfo = adapt<label_info>, .getValue = adapt<label_text>});
 //     constexpr istrdisplaySvrp Display = tool_port(spec);
@@ -83,8 +83,14 @@ void tool_attachackn(void* tool, cltpctxt* client);
 void tool_detach(void* tool, cltpctxt* client);
 void tool_abort(void* tool, cltpctxt* client);
 
-inline constexpr svrp tool_connection{
-    .attachreq = tool_attachreq, .attachackn = tool_attachackn, .detach = tool_detach, .abort = tool_abort};
+inline constexpr svrp tool_connection = [] {
+    svrp slots{}; // assigned, since a designated list would leave the base out
+    slots.attachreq = tool_attachreq;
+    slots.attachackn = tool_attachackn;
+    slots.detach = tool_detach;
+    slots.abort = tool_abort;
+    return slots;
+}();
 
 /// Raises an event for one record's client if that is active. Without a record: for every active client that
 /// is registered with `handle`, or with any if that is 0.

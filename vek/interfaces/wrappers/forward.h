@@ -31,7 +31,7 @@ struct ClientForwarding {
 
     static constexpr Port port_with(const Port& events)
     {
-        return client_port(scltpspec_at<offsetof(Wrapper, context)>, events,
+        return client_port(scltpspec_at<VEK_OFFSETOF(Wrapper, context)>, events,
                            {.cbConnect = tell<&ClientHandler::cbConnect>,
                             .cbDisconn = tell<&ClientHandler::cbDisconn>,
                             .cbAbort = tell<&ClientHandler::cbAbort>,
@@ -88,7 +88,7 @@ struct ServerForwarding {
 
     static constexpr Port port_with(const Port& operations)
     {
-        return server_port(svrpspec_at<offsetof(Wrapper, context)>, operations,
+        return server_port(svrpspec_at<VEK_OFFSETOF(Wrapper, context)>, operations,
                            {.attachreq = attachreq,
                             .attachackn = request<&ServerHandler::attachackn>,
                             .detach = request<&ServerHandler::detach>,
