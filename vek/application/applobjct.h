@@ -80,9 +80,6 @@ struct applobjct : commobjct {
 /// The table holds the defaults. Its six getters are null.
 VEK_DECLARE_CLASS(applobjct, applobjct_ops);
 
-int applobjct_class_init();
-void applobjct_class_term();
-
 /// The object starts out ready. Null, with everything undone, if an attribute cannot be initialised.
 applobjct* applobjct_construct(applobjct* self, void* argument);
 void applobjct_destruct(applobjct* self);

@@ -79,9 +79,7 @@ constexpr attr_ops attr_table(const lightspec& spec)
 
 #define VEK_DECLARE_ATTR_CLASS(name)                                                                         \
     extern const ::vek::attrspec class_##name;                                                               \
-    extern const ::vek::attr_ops vspec_##name;                                                               \
-    int name##_class_init(const ::vek::attrspec* spec);                                                      \
-    void name##_class_term(const ::vek::attrspec* spec)
+    extern const ::vek::attr_ops vspec_##name
 
 // clang-format off
 /// Defines a declared class, given the name of its values' field type and the struct with its operations.
@@ -89,9 +87,10 @@ constexpr attr_ops attr_table(const lightspec& spec)
     static int32_t inicnt_##name, rcrdinit_##name;                                                           \
     static constinit ::vek::rcrddscr rcrddscr_##name{const_cast<::vek::rcrddscrrep*>(&::vek::rcrddscrrep_null)}; \
     static constexpr ::vek::rcrddef vdef_##name[] = {{::vek::attr_value_field, type_name}, {}};              \
-    int name##_class_init(const ::vek::attrspec* spec)                                                       \
+    static int name##_class_init(const ::vek::attrspec* spec)                                                \
         { return rcrddef_dscr_init(spec->value_def, vdef_##name, &rcrdinit_##name); }                        \
-    void name##_class_term(const ::vek::attrspec* spec) { rcrddef_dscr_term(spec->value_def, &rcrdinit_##name); } \
+    static void name##_class_term(const ::vek::attrspec* spec)                                               \
+        { rcrddef_dscr_term(spec->value_def, &rcrdinit_##name); }                                            \
     constinit const ::vek::attr_ops vspec_##name = ::vek::attr_table<Kind>(class_##name);                    \
     constinit const ::vek::attrspec class_##name{{#name, &vspec_##name, &::vek::class_attr},                 \
         &inicnt_##name, &rcrddscr_##name, name##_class_init, name##_class_term}

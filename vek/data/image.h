@@ -90,6 +90,7 @@ void image_swap(image* a, image* b);
 /// the same, and are black otherwise. 0, or -1 with the handle unchanged.
 int image_redef(image* self, imgspec spec, uint32_t width, uint32_t height);
 
+// Declares image_push, image_pull, image_pushv, image_pullv.
 VEK_DECLARE_WIRE(image, image);
 
 template <>

@@ -49,6 +49,7 @@ int mdata_intersect(const mdata* a, const mdata* b, mdata* out);
 int mdata_diff(const mdata* a, const mdata* b, mdata* out);
 
 /// On the wire: the type's name, a 32-bit count and the elements. Both directions need a `dtypman`.
+// Declares mdata_push, mdata_pull, mdata_pushv, mdata_pullv.
 VEK_DECLARE_WIRE(mdata, mdata);
 
 /// Refers to an array whose type has been checked.

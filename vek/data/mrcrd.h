@@ -62,6 +62,7 @@ int mrcrd_set(mrcrd* self, uint32_t index, const lightspec* spec, const char* na
 int mrcrd_equal(const mrcrd* a, const mrcrd* b);
 
 /// On the wire: the descriptor, a 32-bit count and the records. A failed pull may leave some of them behind.
+// Declares mrcrd_push, mrcrd_pull, mrcrd_pushv, mrcrd_pullv.
 VEK_DECLARE_WIRE(mrcrd, mrcrd);
 
 /// The text form is "{1,x}{-2,y z}", without names and with nothing escaped. It covers fields of type int16,

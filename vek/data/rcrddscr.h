@@ -53,6 +53,7 @@ int rcrddscr_set(rcrddscr* self, const mstrpair* pairs);
 /// destination unchanged.
 int rcrddscr_from_str(rcrddscr* self, const str* text);
 int rcrddscr_tostr(const rcrddscr* self, str* text);
+// Declares rcrddscr_push, rcrddscr_pull, rcrddscr_pushv, rcrddscr_pullv.
 VEK_DECLARE_WIRE(rcrddscr, rcrddscr);
 
 // On blocks. Where a `spec` is asked for, it is a field's class (`class_db<Type>`), or null for any.

@@ -27,6 +27,10 @@ int ptr_to_str(str* text, const void* value); ///< "0x0012FF7C"
     int T##_to_str(str* text, const T* value);                                                               \
     int str_to_##T(const str* text, T* value)
 
+// These declare lpnt_to_str, str_to_lpnt, dpnt_to_str, str_to_dpnt, lrect_to_str, str_to_lrect, drect_to_str,
+// str_to_drect, spair_to_str, str_to_spair, lpair_to_str, str_to_lpair, dpair_to_str, str_to_dpair,
+// rgb24_to_str, str_to_rgb24, ymddate_to_str, str_to_ymddate, hmstime_to_str, str_to_hmstime, strpair_to_str,
+// str_to_strpair, mstr_to_str, str_to_mstr, mstrpair_to_str, str_to_mstrpair.
 VEK_DECLARE_TEXT(lpnt);     ///< "x:y"
 VEK_DECLARE_TEXT(dpnt);     ///< "x:y"
 VEK_DECLARE_TEXT(lrect);    ///< "left:top:right:bottom"

@@ -27,6 +27,8 @@ struct Wire<ymddate> : RawWire<ymddate> {};
 template <>
 struct Wire<hmstime> : RawWire<hmstime> {};
 
+// These declare ymddate_push, ymddate_pull, ymddate_pushv, ymddate_pullv, hmstime_push, hmstime_pull,
+// hmstime_pushv, hmstime_pullv.
 VEK_DECLARE_WIRE(ymddate, ymddate);
 VEK_DECLARE_WIRE(hmstime, hmstime);
 

@@ -25,6 +25,7 @@ inline uint8_t colour_distance(rgb24 a, rgb24 b)
 template <>
 struct Wire<rgb24> : RawWire<rgb24> {};
 
+// Declares rgb24_push, rgb24_pull, rgb24_pushv, rgb24_pullv.
 VEK_DECLARE_WIRE(rgb24, rgb24);
 
 } // namespace vek

@@ -30,6 +30,13 @@ struct Matrix {
     /* 1 for the same size and the same bytes, else 0. */                                                    \
     int name##_equal(const name* a, const name* b)
 
+// These declare dmatrix1_init, dmatrix1_term, dmatrix1_clear, dmatrix1_swap, dmatrix1_resize, dmatrix1_copy,
+// dmatrix1_equal, dmatrix2_init, dmatrix2_term, dmatrix2_clear, dmatrix2_swap, dmatrix2_resize,
+// dmatrix2_copy, dmatrix2_equal, dmatrix3_init, dmatrix3_term, dmatrix3_clear, dmatrix3_swap,
+// dmatrix3_resize, dmatrix3_copy, dmatrix3_equal, lmatrix1_init, lmatrix1_term, lmatrix1_clear,
+// lmatrix1_swap, lmatrix1_resize, lmatrix1_copy, lmatrix1_equal, lmatrix2_init, lmatrix2_term,
+// lmatrix2_clear, lmatrix2_swap, lmatrix2_resize, lmatrix2_copy, lmatrix2_equal, lmatrix3_init,
+// lmatrix3_term, lmatrix3_clear, lmatrix3_swap, lmatrix3_resize, lmatrix3_copy, lmatrix3_equal.
 VEK_DECLARE_MATRIX(dmatrix1, double);
 VEK_DECLARE_MATRIX(dmatrix2, std::array<double, 2>);
 VEK_DECLARE_MATRIX(dmatrix3, std::array<double, 3>);

@@ -19,6 +19,7 @@ using dpnt = Point<double>;
 template <class T>
 struct Wire<Point<T>> : RawWire<Point<T>> {};
 
+// These declare lpnt_push, lpnt_pull, lpnt_pushv, lpnt_pullv, dpnt_push, dpnt_pull, dpnt_pushv, dpnt_pullv.
 VEK_DECLARE_WIRE(lpnt, lpnt);
 VEK_DECLARE_WIRE(dpnt, dpnt);
 

@@ -24,6 +24,8 @@ using drect = Rect<double>;
 template <class T>
 struct Wire<Rect<T>> : RawWire<Rect<T>> {};
 
+// These declare lrect_push, lrect_pull, lrect_pushv, lrect_pullv, drect_push, drect_pull, drect_pushv,
+// drect_pullv.
 VEK_DECLARE_WIRE(lrect, lrect);
 VEK_DECLARE_WIRE(drect, drect);
 

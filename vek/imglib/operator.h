@@ -133,8 +133,8 @@ struct Scoped : Op {
     VEK_OPERATOR_CLASS(name, root, __VA_ARGS__)
 #define VEK_OPERATOR_CLASS(name, root, ...)                                                                  \
     constexpr ::vek::OperatorDefinition<name, root> name##_definition{__VA_ARGS__};                          \
-    name* name##_construct(name* self) { return name##_definition.construct(self); }                         \
-    void name##_destruct(name* self) { name##_definition.destruct(self); }                                   \
+    static name* name##_construct(name* self) { return name##_definition.construct(self); }                  \
+    static void name##_destruct(name* self) { name##_definition.destruct(self); }                            \
     void name##_term(name* self) { ::vek::destruct(self); }                                                  \
     VEK_CLASS(name, root, .construct = ::vek::adapt<name##_construct>,                                       \
               .destruct = ::vek::adapt<name##_destruct>);                                                    \

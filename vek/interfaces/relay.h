@@ -62,6 +62,11 @@ void iface_cbRemote(const svrp* port, void* server, cltpctxt* client, uint16_t m
 #define VEK_DECLARE_RELAY(Name, T)                                                                           \
     void iface_cbRemote##Name(const svrp* port, void* server, cltpctxt* client, uint16_t mcode,              \
                               GetterOp<Stored<T>> getter);
+// Declares iface_cbRemoteInt8, iface_cbRemoteUint8, iface_cbRemoteInt16, iface_cbRemoteUint16,
+// iface_cbRemoteInt32, iface_cbRemoteUint32, iface_cbRemoteInt64, iface_cbRemoteUint64, iface_cbRemoteDouble,
+// iface_cbRemoteBool, iface_cbRemotePtr, iface_cbRemoteString, iface_cbRemoteStrpair, iface_cbRemoteLpnt,
+// iface_cbRemoteLrect, iface_cbRemoteDpnt, iface_cbRemoteDrect, iface_cbRemoteSpair, iface_cbRemoteLpair,
+// iface_cbRemoteDpair, iface_cbRemoteMstr, iface_cbRemoteMstrpair, iface_cbRemoteMrcrd, iface_cbRemoteImage.
 VEK_RELAYED_TYPES(VEK_DECLARE_RELAY)
 #undef VEK_DECLARE_RELAY
 

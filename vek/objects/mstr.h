@@ -47,6 +47,14 @@ using mstrpairrep = ArrayRep<strpair>;
     /* Pulls as many elements as the representation has; the count has been read before. */                  \
     int name##rep_pull(name##rep* rep, serport* port)
 
+// These declare mstr_init, mstr_term, mstr_clear, mstr_copy, mstr_swap, mstr_set, mstr_resize, mstr_add,
+// mstr_add_elm, mstr_tostr, mstr_from_str, mstr_push, mstr_pull, mstr_pushv, mstr_pullv, mstr_union,
+// mstr_intersect, mstr_diff, mstrrep_clone, mstrrep_release, mstrrep_clear, mstrrep_get, mstrrep_set,
+// mstrrep_swap_elm, mstrrep_push, mstrrep_pull, mstrpair_init, mstrpair_term, mstrpair_clear, mstrpair_copy,
+// mstrpair_swap, mstrpair_set, mstrpair_resize, mstrpair_add, mstrpair_add_elm, mstrpair_tostr,
+// mstrpair_from_str, mstrpair_push, mstrpair_pull, mstrpair_pushv, mstrpair_pullv, mstrpair_union,
+// mstrpair_intersect, mstrpair_diff, mstrpairrep_clone, mstrpairrep_release, mstrpairrep_clear,
+// mstrpairrep_get, mstrpairrep_set, mstrpairrep_swap_elm, mstrpairrep_push, mstrpairrep_pull.
 VEK_DECLARE_ARRAY(mstr, str);
 VEK_DECLARE_ARRAY(mstrpair, strpair);
 #undef VEK_DECLARE_ARRAY

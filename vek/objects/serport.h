@@ -156,6 +156,9 @@ template <class T>
 requires std::is_arithmetic_v<T> &&(!std::same_as<T, bool>)struct Wire<T> : RawWire<T> {
 };
 
+// These declare byte_push, byte_pull, byte_pushv, byte_pullv, word_push, word_pull, word_pushv, word_pullv,
+// dword_push, dword_pull, dword_pushv, dword_pullv, lword_push, lword_pull, lword_pushv, lword_pullv,
+// double_push, double_pull, double_pushv, double_pullv.
 VEK_DECLARE_WIRE(byte, uint8_t);
 VEK_DECLARE_WIRE(word, uint16_t);
 VEK_DECLARE_WIRE(dword, uint32_t);
@@ -163,6 +166,7 @@ VEK_DECLARE_WIRE(lword, uint64_t);
 VEK_DECLARE_WIRE(double, double);
 
 /// A single truth value travels as one byte, 0 or 1; in an array each keeps its four bytes.
+// Declares bool_push, bool_pull, bool_pushv, bool_pullv.
 VEK_DECLARE_WIRE(bool, bool32);
 extern const uint8_t c_True;
 extern const uint8_t c_False;
@@ -178,6 +182,7 @@ struct Wire<Bool> : RawWire<bool32> {
 };
 
 /// A pointer travels as an opaque token, its low 32 bits.
+// Declares ptr_push, ptr_pull, ptr_pushv, ptr_pullv.
 VEK_DECLARE_WIRE(ptr, void*);
 
 template <>

@@ -90,6 +90,7 @@ int str_findchr(const str* self, char wanted, uint32_t from);
 int str_setchar(str* self, uint32_t index, char character);
 
 /// On the wire: a 32-bit length and that many bytes. After a failed pull the string is empty.
+// Declares str_push, str_pull, str_pushv, str_pullv.
 VEK_DECLARE_WIRE(str, str);
 
 template <>

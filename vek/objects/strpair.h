@@ -17,6 +17,7 @@ int strpair_tostr(const strpair* self, str* text);
 /// Appends the text form; for use inside str_build().
 void strpair_write(const strpair* self, std::string& text);
 
+// Declares strpair_push, strpair_pull, strpair_pushv, strpair_pullv.
 VEK_DECLARE_WIRE(strpair, strpair);
 
 template <>

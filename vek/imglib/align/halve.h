@@ -11,6 +11,7 @@ namespace vek {
 
 /// Works on whole colour images. -1 unless the destination has half the source's size, rounded up.
 struct rgbhalveop : img2op {};
+// Declares rgbhalveop_init, rgbhalveop_term.
 VEK_DECLARE_OPERATOR(rgbhalveop);
 
 } // namespace vek

@@ -19,6 +19,7 @@ struct maxcorrop : MaximumSearch<double> {};
 /// For grey values. It starts from 0.
 struct bwmaxcorrop : MaximumSearch<uint8_t> {};
 
+// These declare maxcorrop_init, maxcorrop_term, bwmaxcorrop_init, bwmaxcorrop_term.
 VEK_DECLARE_OPERATOR(maxcorrop);
 VEK_DECLARE_OPERATOR(bwmaxcorrop);
 

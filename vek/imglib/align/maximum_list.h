@@ -35,6 +35,7 @@ struct bwmaxlistop : img1op {
     uint32_t maxCount; ///< the weakest points beyond this many go
     bool32 weighted;   ///< values fall off from the area's centre, to a half at its edge
 };
+// Declares bwmaxlistop_term.
 VEK_DECLARE_OPERATOR_CLASS(bwmaxlistop);
 
 /// 0, or -1 unless the handler is named "bwvalpos".

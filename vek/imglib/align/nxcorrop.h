@@ -12,6 +12,7 @@ namespace vek {
 struct nxcorrop : img2mop {
     Workspace work;
 };
+// Declares nxcorrop_init, nxcorrop_term.
 VEK_DECLARE_OPERATOR(nxcorrop);
 
 } // namespace vek

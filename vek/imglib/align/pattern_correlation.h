@@ -27,6 +27,7 @@ struct rgbcorrmskop : img1op {
     double dev;
 };
 
+// These declare bwcorrmskop_init, bwcorrmskop_term, rgbcorrmskop_init, rgbcorrmskop_term.
 VEK_DECLARE_OPERATOR(bwcorrmskop);
 VEK_DECLARE_OPERATOR(rgbcorrmskop);
 
@@ -40,6 +41,7 @@ struct CorrelationFilter : WorkingFilter {
 
 struct bwcorrop : CorrelationFilter<bwcorrmskop> {};
 struct rgbcorrop : CorrelationFilter<rgbcorrmskop> {};
+// These declare bwcorrop_init, bwcorrop_term, rgbcorrop_init, rgbcorrop_term.
 VEK_DECLARE_OPERATOR(bwcorrop);
 VEK_DECLARE_OPERATOR(rgbcorrop);
 

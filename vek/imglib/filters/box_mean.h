@@ -9,6 +9,7 @@ namespace vek {
 /// A new one has radii of 0, and so copies.
 struct bwrectop : BoxFilter {};
 struct rgbrectop : BoxFilter {};
+// These declare bwrectop_init, bwrectop_term, rgbrectop_init, rgbrectop_term.
 VEK_DECLARE_OPERATOR(bwrectop);
 VEK_DECLARE_OPERATOR(rgbrectop);
 

@@ -11,6 +11,8 @@ struct bwmaxop : BoxFilter {};
 struct rgbmaxop : BoxFilter {};
 struct bwminop : BoxFilter {};
 struct rgbminop : BoxFilter {};
+// These declare bwmaxop_init, bwmaxop_term, rgbmaxop_init, rgbmaxop_term, bwminop_init, bwminop_term,
+// rgbminop_init, rgbminop_term.
 VEK_DECLARE_OPERATOR(bwmaxop);
 VEK_DECLARE_OPERATOR(rgbmaxop);
 VEK_DECLARE_OPERATOR(bwminop);
@@ -35,6 +37,8 @@ struct dilaterectop : MorphologyFilter {};
 struct dilaterectrgbop : MorphologyFilter {};
 struct eroderectop : MorphologyFilter {};
 struct eroderectrgbop : MorphologyFilter {};
+// These declare dilaterectop_init, dilaterectop_term, dilaterectrgbop_init, dilaterectrgbop_term,
+// eroderectop_init, eroderectop_term, eroderectrgbop_init, eroderectrgbop_term.
 VEK_DECLARE_OPERATOR(dilaterectop);
 VEK_DECLARE_OPERATOR(dilaterectrgbop);
 VEK_DECLARE_OPERATOR(eroderectop);

@@ -13,6 +13,7 @@ struct bwgradop : img2op {};
 /// A slope is the length of the channels' slopes over the root of 2, rounded down and no more than 255.
 struct rgbgradop : img2op {};
 
+// These declare bwgradop_init, bwgradop_term, rgbgradop_init, rgbgradop_term.
 VEK_DECLARE_OPERATOR(bwgradop);
 VEK_DECLARE_OPERATOR(rgbgradop);
 

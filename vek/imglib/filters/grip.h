@@ -18,6 +18,7 @@ struct GripFilter : VarianceFilter {
 /// The measure is the variance times the square of the bend.
 struct bwgripop : GripFilter {};
 struct rgbgripop : GripFilter {};
+// These declare bwgripop_init, bwgripop_term, rgbgripop_init, rgbgripop_term.
 VEK_DECLARE_OPERATOR(bwgripop);
 VEK_DECLARE_OPERATOR(rgbgripop);
 
@@ -25,6 +26,7 @@ VEK_DECLARE_OPERATOR(rgbgripop);
 /// box, since a clipped highlight is no texture.
 struct bwclipgripop : GripFilter {};
 struct rgbclipgripop : GripFilter {};
+// These declare bwclipgripop_init, bwclipgripop_term, rgbclipgripop_init, rgbclipgripop_term.
 VEK_DECLARE_OPERATOR(bwclipgripop);
 VEK_DECLARE_OPERATOR(rgbclipgripop);
 

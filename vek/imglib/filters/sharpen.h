@@ -17,6 +17,7 @@ struct SharpenFilter : WorkingFilter {
 /// The result is rounded down. For colour it is reckoned in single precision, and may come out one lower.
 struct bwsharpop : SharpenFilter {};
 struct rgbsharpop : SharpenFilter {};
+// These declare bwsharpop_init, bwsharpop_term, rgbsharpop_init, rgbsharpop_term.
 VEK_DECLARE_OPERATOR(bwsharpop);
 VEK_DECLARE_OPERATOR(rgbsharpop);
 

@@ -13,6 +13,7 @@ namespace vek {
 /// column to the left, as well: -1 if there is none.
 struct satop : img2op {};
 struct sat2op : img2op {};
+// These declare satop_init, satop_term, sat2op_init, sat2op_term.
 VEK_DECLARE_OPERATOR(satop);
 VEK_DECLARE_OPERATOR(sat2op);
 
@@ -23,6 +24,7 @@ struct satmaskop : img2op {
     int32_t width;
     int32_t height;
 };
+// Declares satmaskop_init, satmaskop_term.
 VEK_DECLARE_OPERATOR(satmaskop);
 
 } // namespace vek

@@ -25,6 +25,7 @@ struct rgbvarop : VarianceFilter {
     double maxvar; ///< that largest one
 };
 
+// These declare bwvarop_init, bwvarop_term, rgbvarop_init, rgbvarop_term.
 VEK_DECLARE_OPERATOR(bwvarop);
 VEK_DECLARE_OPERATOR(rgbvarop);
 

@@ -14,17 +14,20 @@ namespace vek {
 /// a + b, at most 255.
 struct bwaddop : img2mop {};
 struct rgbaddop : img2mop {};
+// These declare bwaddop_init, bwaddop_term, rgbaddop_init, rgbaddop_term.
 VEK_DECLARE_OPERATOR(bwaddop);
 VEK_DECLARE_OPERATOR(rgbaddop);
 
 /// a - b, at least 0.
 struct bwsubop : img2mop {};
 struct rgbsubop : img2mop {};
+// These declare bwsubop_init, bwsubop_term, rgbsubop_init, rgbsubop_term.
 VEK_DECLARE_OPERATOR(bwsubop);
 VEK_DECLARE_OPERATOR(rgbsubop);
 
 /// 1 where exactly one of a and b is non-zero, else 0.
 struct bwexorop : img2mop {};
+// Declares bwexorop_init, bwexorop_term.
 VEK_DECLARE_OPERATOR(bwexorop);
 
 /// The mean of one or more colour operands, rounded to the nearest. Each needs a rectangle that lies inside
@@ -32,6 +35,7 @@ VEK_DECLARE_OPERATOR(bwexorop);
 struct rgbmidop : img2mop {
     vect acc; ///< the sums of one line
 };
+// Declares rgbmidop_init, rgbmidop_term.
 VEK_DECLARE_OPERATOR(rgbmidop);
 
 } // namespace vek

@@ -27,6 +27,7 @@ struct DepthConversion : img2op {
 
 struct rgb24to32 : DepthConversion {};
 struct rgb32to24 : DepthConversion {};
+// These declare rgb24to32_term, rgb32to24_term.
 VEK_DECLARE_OPERATOR_CLASS(rgb24to32);
 VEK_DECLARE_OPERATOR_CLASS(rgb32to24);
 

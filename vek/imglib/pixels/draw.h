@@ -17,6 +17,7 @@ struct drawlineop : img2op {
     lpnt p2;
     rgb24 color;
 };
+// Declares drawlineop_init, drawlineop_term.
 VEK_DECLARE_OPERATOR(drawlineop);
 
 int drawlineop_config(drawlineop* self, const lpnt* start, const lpnt* end, const rgb24* color);
@@ -26,6 +27,7 @@ struct drawrectop : img2op {
     lrect r;
     rgb24 color;
 };
+// Declares drawrectop_init, drawrectop_term.
 VEK_DECLARE_OPERATOR(drawrectop);
 
 /// The corners may come in any order. The colour is 0xRRGGBB.
@@ -39,6 +41,7 @@ struct drawmultilineop : img2op {
     rgb24 color;
     mrcrd lines;
 };
+// Declares drawmultilineop_init, drawmultilineop_term.
 VEK_DECLARE_OPERATOR(drawmultilineop);
 
 /// Shares the records.

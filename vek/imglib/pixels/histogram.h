@@ -14,6 +14,7 @@ struct rgbhistop : img1op {
     uint32_t histgreen[256];
     uint32_t histblue[256];
 };
+// These declare bwhistop_init, bwhistop_term, rgbhistop_init, rgbhistop_term.
 VEK_DECLARE_OPERATOR(bwhistop);
 VEK_DECLARE_OPERATOR(rgbhistop);
 

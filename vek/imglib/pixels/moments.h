@@ -14,6 +14,7 @@ struct bwmomop : img1op {
     double myy;
     double mxy; ///< with its sign turned, as for a y axis that points up
 };
+// Declares bwmomop_init, bwmomop_term.
 VEK_DECLARE_OPERATOR(bwmomop);
 
 void bwmomop_clear(bwmomop* self);

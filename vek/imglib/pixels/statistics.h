@@ -20,6 +20,7 @@ struct rgbstatop : img1op {
     uint32_t sumblue;
     uint32_t count;
 };
+// These declare bwstatop_init, bwstatop_term, rgbstatop_init, rgbstatop_term.
 VEK_DECLARE_OPERATOR(bwstatop);
 VEK_DECLARE_OPERATOR(rgbstatop);
 
@@ -38,6 +39,7 @@ struct rgbstat2op : img1op {
     double sumsqblue;
     uint32_t count;
 };
+// These declare bwstat2op_init, bwstat2op_term, rgbstat2op_init, rgbstat2op_term.
 VEK_DECLARE_OPERATOR(bwstat2op);
 VEK_DECLARE_OPERATOR(rgbstat2op);
 
@@ -48,6 +50,7 @@ struct rgbavrgop : img1op {
     double meangreen;
     double meanblue;
 };
+// Declares rgbavrgop_init, rgbavrgop_term.
 VEK_DECLARE_OPERATOR(rgbavrgop);
 
 /// 1 if the area has a pixel whose every channel is 0 or 255, else 0.
@@ -57,6 +60,7 @@ struct bwclipop : img1op {
 struct rgbclipop : img1op {
     bool32 clipped;
 };
+// These declare bwclipop_init, bwclipop_term, rgbclipop_init, rgbclipop_term.
 VEK_DECLARE_OPERATOR(bwclipop);
 VEK_DECLARE_OPERATOR(rgbclipop);
 

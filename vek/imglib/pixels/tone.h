@@ -15,18 +15,21 @@ struct imgbinop : img2op {
     uint32_t lowcount;
     uint32_t highcount;
 };
+// Declares imgbinop_init, imgbinop_term.
 VEK_DECLARE_OPERATOR(imgbinop);
 
 /// Grey: the value plus `offset`, limited to 0..255.
 struct bwaddpop : img2op {
     int32_t offset;
 };
+// Declares bwaddpop_init, bwaddpop_term.
 VEK_DECLARE_OPERATOR(bwaddpop);
 
 /// Grey: the value times `factor`, rounded down and limited to 0..255. The factor starts as 1.
 struct bwmultpop : img2op {
     double factor;
 };
+// Declares bwmultpop_init, bwmultpop_term.
 VEK_DECLARE_OPERATOR(bwmultpop);
 
 /// Colour: every channel through one table, which is black until it is configured.
@@ -36,6 +39,7 @@ struct rgbmultop : img2op {
 struct rgbgammaop : img2op {
     uint8_t lut[256];
 };
+// These declare rgbmultop_init, rgbmultop_term, rgbgammaop_init, rgbgammaop_term.
 VEK_DECLARE_OPERATOR(rgbmultop);
 VEK_DECLARE_OPERATOR(rgbgammaop);
 
@@ -51,6 +55,7 @@ struct rgblutop : img2op {
     uint8_t lutgreen[256];
     uint8_t lutblue[256];
 };
+// Declares rgblutop_init, rgblutop_term.
 VEK_DECLARE_OPERATOR(rgblutop);
 
 /// Copies three tables of 256 entries.

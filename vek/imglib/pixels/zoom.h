@@ -11,6 +11,7 @@ namespace vek {
 
 struct bwzoomop : img2op {};
 struct rgbzoomop : img2op {};
+// These declare bwzoomop_init, bwzoomop_term, rgbzoomop_init, rgbzoomop_term.
 VEK_DECLARE_OPERATOR(bwzoomop);
 VEK_DECLARE_OPERATOR(rgbzoomop);
 

@@ -17,6 +17,7 @@ struct imgregmatchfeat {
         bool32 center_dist, color_dev, area_quot;
     } computed;
 };
+// Declares imgregmatchfeat_init, imgregmatchfeat_term, imgregmatchfeat_clear, imgregmatchfeat_copy.
 VEK_DECLARE_PLAIN_VALUE(imgregmatchfeat);
 
 struct imgregmatch : objct {

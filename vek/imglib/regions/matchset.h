@@ -16,6 +16,8 @@ struct imgregmatchsetfeat {
     dpnt mean_shift;
     bool32 computed;
 };
+// Declares imgregmatchsetfeat_init, imgregmatchsetfeat_term, imgregmatchsetfeat_clear,
+// imgregmatchsetfeat_copy.
 VEK_DECLARE_PLAIN_VALUE(imgregmatchsetfeat);
 
 struct imgregmatchset {

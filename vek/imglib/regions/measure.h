@@ -16,6 +16,7 @@ struct bwregstatop : img1op {
     double sumsq;
     uint32_t count;
 };
+// Declares bwregstatop_init, bwregstatop_term.
 VEK_DECLARE_OPERATOR(bwregstatop);
 
 struct rgbregstatop : img1op {
@@ -28,12 +29,14 @@ struct rgbregstatop : img1op {
     double sumsqblue;
     uint32_t count;
 };
+// Declares rgbregstatop_init, rgbregstatop_term.
 VEK_DECLARE_OPERATOR(rgbregstatop);
 
 /// Gives each region of the set the mean colour of its pixels, rounded down; black if it has none.
 struct regcolorop : img1op {
     imgregset* set;
 };
+// Declares regcolorop_init, regcolorop_term.
 VEK_DECLARE_OPERATOR(regcolorop);
 
 } // namespace vek

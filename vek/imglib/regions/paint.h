@@ -23,6 +23,7 @@ struct RegionPainter : img2op {
 
 struct bwregdrawop : RegionPainter {};
 struct rgbregdrawop : RegionPainter {};
+// These declare bwregdrawop_init, bwregdrawop_term, rgbregdrawop_init, rgbregdrawop_term.
 VEK_DECLARE_OPERATOR(bwregdrawop);
 VEK_DECLARE_OPERATOR(rgbregdrawop);
 

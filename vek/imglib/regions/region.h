@@ -28,6 +28,7 @@ struct imgrunlength {
 
     friend bool operator==(const imgrunlength&, const imgrunlength&) = default;
 };
+// Declares imgrunlength_init, imgrunlength_term, imgrunlength_clear, imgrunlength_copy.
 VEK_DECLARE_PLAIN_VALUE(imgrunlength);
 
 struct imgregion : objct {

@@ -65,6 +65,7 @@ struct imgregionfeat {
 
     RegionFeatureFlags computed;
 };
+// Declares imgregionfeat_init, imgregionfeat_term, imgregionfeat_clear, imgregionfeat_copy.
 VEK_DECLARE_PLAIN_VALUE(imgregionfeat);
 
 /// The features of a region, with every group computed.

@@ -16,6 +16,7 @@ struct RegionScanner : img1op {
 
 struct bwregionop : RegionScanner {};
 struct rgbregionop : RegionScanner {};
+// These declare bwregionop_init, bwregionop_term, rgbregionop_init, rgbregionop_term.
 VEK_DECLARE_OPERATOR(bwregionop);
 VEK_DECLARE_OPERATOR(rgbregionop);
 

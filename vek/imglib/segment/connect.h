@@ -18,6 +18,7 @@ struct ComponentLabeller : img2op {
 
 struct bwconnect4op : ComponentLabeller {};
 struct rgbconnect4op : ComponentLabeller {};
+// These declare bwconnect4op_init, bwconnect4op_term, rgbconnect4op_init, rgbconnect4op_term.
 VEK_DECLARE_OPERATOR(bwconnect4op);
 VEK_DECLARE_OPERATOR(rgbconnect4op);
 

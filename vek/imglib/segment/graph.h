@@ -45,6 +45,7 @@ struct rgbfelzhuttop : img2op {
     buf edges;
     buf vertices;
 };
+// Declares rgbfelzhuttop_init, rgbfelzhuttop_term.
 VEK_DECLARE_OPERATOR(rgbfelzhuttop);
 
 /// Gives 0.

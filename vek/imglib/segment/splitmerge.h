@@ -22,11 +22,13 @@ struct SplitMerge : img2op {
 struct bwsplitmergeop : SplitMerge {
     image leaves; ///< the number of each pixel's leaf, for which a grey destination has no room
 };
+// Declares bwsplitmergeop_init, bwsplitmergeop_term.
 VEK_DECLARE_OPERATOR(bwsplitmergeop);
 
 /// Writes a label image, in which a region has the number of one of its leaves. That may be 0, which is also
 /// what regions of at most `min_size` pixels get.
 struct rgbsplitmergeop : SplitMerge {};
+// Declares rgbsplitmergeop_init, rgbsplitmergeop_term.
 VEK_DECLARE_OPERATOR(rgbsplitmergeop);
 
 /// The defaults are 200 for grey and 100 for colour, 1, and 625. Both give 0.

@@ -26,6 +26,7 @@ struct bmpstore : imgstore {
     buf info;      ///< all that lies between the file header and the pixels; empty without a picture
     uint32_t line; ///< bytes from one line of the file to the next
 };
+// Declares bmpstore_init, bmpstore_term.
 VEK_DECLARE_OPERATOR(bmpstore);
 
 /// Opens a regular file, or creates it. -1, with the file untouched, unless it is empty or a whole picture

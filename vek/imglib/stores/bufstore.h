@@ -12,6 +12,7 @@ namespace vek {
 struct bufstore : imgstore {
     buf* buffer; ///< stays the caller's
 };
+// Declares bufstore_init, bufstore_term.
 VEK_DECLARE_OPERATOR(bufstore);
 
 /// Sizes the buffer for such a picture, without clearing it. 0, or -1 with the store unchanged for an

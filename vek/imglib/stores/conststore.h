@@ -15,6 +15,7 @@ struct bwconst : imgstore {
 struct rgbconst : imgstore {
     rgb24 color;
 };
+// These declare bwconst_init, bwconst_term, rgbconst_init, rgbconst_term.
 VEK_DECLARE_OPERATOR(bwconst);
 VEK_DECLARE_OPERATOR(rgbconst);
 

@@ -15,6 +15,7 @@ namespace vek {
 struct jpegstore : imgstore {
     file ownfile;
 };
+// Declares jpegstore_init, jpegstore_term.
 VEK_DECLARE_OPERATOR(jpegstore);
 
 inline constexpr int32_t jpegstore_reading = 0; ///< an existing file, whose header is read

@@ -45,6 +45,7 @@ struct iapplctrlCltpctxt : cltpctxt {
     mrcrd attr_result;
 };
 
+// Declares iapplctrl_init, iapplctrl_term.
 VEK_DECLARE_INTERFACE(iapplctrl);
 
 // For clients.

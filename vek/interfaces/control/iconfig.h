@@ -39,6 +39,7 @@ struct iconfigCltpctxt : cltpctxt {
     mrcrd query_result;
 };
 
+// Declares iconfig_init, iconfig_term.
 VEK_DECLARE_INTERFACE(iconfig);
 
 // For clients.

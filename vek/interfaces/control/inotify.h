@@ -32,6 +32,7 @@ struct inotifyCltpctxt : cltpctxt {
     inotifyInfo info;
 };
 
+// Declares inotify_init, inotify_term.
 VEK_DECLARE_INTERFACE(inotify);
 
 // For clients.

@@ -17,6 +17,7 @@ struct ianainCltp : cltp {
 
 struct ianainCltpctxt : cltpctxt {};
 
+// Declares ianain_init, ianain_term.
 VEK_DECLARE_INTERFACE(ianain);
 
 // For clients.

@@ -20,6 +20,7 @@ struct ianaoutCltpctxt : cltpctxt {
     double value;
 };
 
+// Declares ianaout_init, ianaout_term.
 VEK_DECLARE_INTERFACE(ianaout);
 
 // For clients.

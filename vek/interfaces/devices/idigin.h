@@ -17,6 +17,7 @@ struct idiginCltp : cltp {
 
 struct idiginCltpctxt : cltpctxt {};
 
+// Declares idigin_init, idigin_term.
 VEK_DECLARE_INTERFACE(idigin);
 
 // For clients.

@@ -20,6 +20,7 @@ struct idigoutCltpctxt : cltpctxt {
     bool32 state;
 };
 
+// Declares idigout_init, idigout_term.
 VEK_DECLARE_INTERFACE(idigout);
 
 // For clients.

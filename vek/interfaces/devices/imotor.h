@@ -40,6 +40,7 @@ struct imotorCltpctxt : cltpctxt {
     double second;
 };
 
+// Declares imotor_init, imotor_term.
 VEK_DECLARE_INTERFACE(imotor);
 
 // For clients.

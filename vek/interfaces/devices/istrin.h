@@ -17,6 +17,7 @@ struct istrinCltp : cltp {
 
 struct istrinCltpctxt : cltpctxt {};
 
+// Declares istrin_init, istrin_term.
 VEK_DECLARE_INTERFACE(istrin);
 
 // For clients.

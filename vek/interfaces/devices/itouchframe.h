@@ -33,6 +33,7 @@ struct itouchframeCltpctxt : cltpctxt {
     itouchframeArea area;
 };
 
+// Declares itouchframe_init, itouchframe_term.
 VEK_DECLARE_INTERFACE(itouchframe);
 
 // For clients.

@@ -22,6 +22,10 @@ using itouchframeArea = drect;
     T* T##_copy(T* self, const T* source);                                                                   \
     bool32 T##_equal(const T* a, const T* b)
 
+// These declare itouchframeKeyState_init, itouchframeKeyState_term, itouchframeKeyState_clear,
+// itouchframeKeyState_copy, itouchframeKeyState_equal, itouchframePos_init, itouchframePos_term,
+// itouchframePos_clear, itouchframePos_copy, itouchframePos_equal, itouchframeArea_init,
+// itouchframeArea_term, itouchframeArea_clear, itouchframeArea_copy, itouchframeArea_equal.
 VEK_DECLARE_TOUCH_VALUE(itouchframeKeyState);
 VEK_DECLARE_TOUCH_VALUE(itouchframePos);
 VEK_DECLARE_TOUCH_VALUE(itouchframeArea);

@@ -10,6 +10,10 @@ struct ifActivatorSpec : iactspec {
     ToolHook<void> activate; ///< for registered clients that are enabled
 };
 
+// These declare ifActivatorCtxt_init, ifActivatorCtxt_term, ifActivatorCtxt_close,
+// ifActivatorCtxt_pfrep_create, ifActivatorCtxt_pfrep_destroy, ifActivatorCtxt_register,
+// ifActivatorCtxt_unregister, iactivator_register_tool, iactivator_unregister_tool, ifActivatorCtxt_enable,
+// iactivator_getEnable_tool.
 VEK_DECLARE_TOOL(Activator, iactivator);
 VEK_DECLARE_TOOL_ENABLE(Activator, iactivator);
 

@@ -12,6 +12,10 @@ struct ifDataViewerSpec : iactspec {
     ToolHook<int, void*> getDatadiff;
 };
 
+// These declare ifDataViewerCtxt_init, ifDataViewerCtxt_term, ifDataViewerCtxt_close,
+// ifDataViewerCtxt_pfrep_create, ifDataViewerCtxt_pfrep_destroy, ifDataViewerCtxt_register,
+// ifDataViewerCtxt_unregister, idataviewer_register_tool, idataviewer_unregister_tool,
+// ifDataViewerCtxt_release, ifDataViewerCtxt_suppress, idataviewer_release_tool.
 VEK_DECLARE_TOOL(DataViewer, idataviewer);
 VEK_DECLARE_TOOL_RELEASE(DataViewer, idataviewer);
 

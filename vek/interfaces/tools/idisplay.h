@@ -15,6 +15,10 @@ struct ifDisplaySpec : iactspec {
     ToolHook<int, void*> getValue;
 };
 
+// These declare ifDisplayCtxt_init, ifDisplayCtxt_term, ifDisplayCtxt_close, ifDisplayCtxt_pfrep_create,
+// ifDisplayCtxt_pfrep_destroy, ifDisplayCtxt_register, ifDisplayCtxt_unregister, idisplay_register_tool,
+// idisplay_unregister_tool, ifDisplayCtxt_release, ifDisplayCtxt_suppress, idisplay_release_tool,
+// ifDisplayCtxt_enable, idisplay_getEnable_tool.
 VEK_DECLARE_TOOL(Display, idisplay);
 VEK_DECLARE_TOOL_RELEASE(Display, idisplay);
 VEK_DECLARE_TOOL_ENABLE(Display, idisplay);

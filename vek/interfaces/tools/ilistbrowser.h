@@ -20,6 +20,11 @@ struct ifListBrowserSpec : iactspec {
     ToolHook<int, str*> getCursor;
 };
 
+// These declare ifListBrowserCtxt_init, ifListBrowserCtxt_term, ifListBrowserCtxt_close,
+// ifListBrowserCtxt_pfrep_create, ifListBrowserCtxt_pfrep_destroy, ifListBrowserCtxt_register,
+// ifListBrowserCtxt_unregister, ilistbrowser_register_tool, ilistbrowser_unregister_tool,
+// ifListBrowserCtxt_release, ifListBrowserCtxt_suppress, ilistbrowser_release_tool, ifListBrowserCtxt_enable,
+// ilistbrowser_getEnable_tool.
 VEK_DECLARE_TOOL(ListBrowser, ilistbrowser);
 VEK_DECLARE_TOOL_RELEASE(ListBrowser, ilistbrowser);
 VEK_DECLARE_TOOL_ENABLE(ListBrowser, ilistbrowser);

@@ -10,6 +10,9 @@ struct ifPointerSpec : iactspec {
     ToolHook<void, const str*> deliver; ///< for registered clients that are enabled
 };
 
+// These declare ifPointerCtxt_init, ifPointerCtxt_term, ifPointerCtxt_close, ifPointerCtxt_pfrep_create,
+// ifPointerCtxt_pfrep_destroy, ifPointerCtxt_register, ifPointerCtxt_unregister, ipointer_register_tool,
+// ipointer_unregister_tool, ifPointerCtxt_enable, ipointer_getEnable_tool.
 VEK_DECLARE_TOOL(Pointer, ipointer);
 VEK_DECLARE_TOOL_ENABLE(Pointer, ipointer);
 

@@ -15,6 +15,10 @@ struct ifSeqViewerSpec : iactspec {
     ToolHook<int, void*> getLast;
 };
 
+// These declare ifSeqViewerCtxt_init, ifSeqViewerCtxt_term, ifSeqViewerCtxt_close,
+// ifSeqViewerCtxt_pfrep_create, ifSeqViewerCtxt_pfrep_destroy, ifSeqViewerCtxt_register,
+// ifSeqViewerCtxt_unregister, iseqviewer_register_tool, iseqviewer_unregister_tool, ifSeqViewerCtxt_release,
+// ifSeqViewerCtxt_suppress, iseqviewer_release_tool.
 VEK_DECLARE_TOOL(SeqViewer, iseqviewer);
 VEK_DECLARE_TOOL_RELEASE(SeqViewer, iseqviewer);
 

@@ -24,6 +24,10 @@ struct ifSheetSpec : iactspec {
     ToolHook<int, void*> getCylwidth;
 };
 
+// These declare ifSheetCtxt_init, ifSheetCtxt_term, ifSheetCtxt_close, ifSheetCtxt_pfrep_create,
+// ifSheetCtxt_pfrep_destroy, ifSheetCtxt_register, ifSheetCtxt_unregister, isheet_register_tool,
+// isheet_unregister_tool, ifSheetCtxt_release, ifSheetCtxt_suppress, isheet_release_tool, ifSheetCtxt_enable,
+// isheet_getEnable_tool.
 VEK_DECLARE_TOOL(Sheet, isheet);
 VEK_DECLARE_TOOL_RELEASE(Sheet, isheet);
 VEK_DECLARE_TOOL_ENABLE(Sheet, isheet);

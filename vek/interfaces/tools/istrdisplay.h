@@ -11,6 +11,11 @@ struct ifStrDisplaySpec : iactspec {
     ToolHook<int, str*> getValue;
 };
 
+// These declare ifStrDisplayCtxt_init, ifStrDisplayCtxt_term, ifStrDisplayCtxt_close,
+// ifStrDisplayCtxt_pfrep_create, ifStrDisplayCtxt_pfrep_destroy, ifStrDisplayCtxt_register,
+// ifStrDisplayCtxt_unregister, istrdisplay_register_tool, istrdisplay_unregister_tool,
+// ifStrDisplayCtxt_release, ifStrDisplayCtxt_suppress, istrdisplay_release_tool, ifStrDisplayCtxt_enable,
+// istrdisplay_getEnable_tool.
 VEK_DECLARE_TOOL(StrDisplay, istrdisplay);
 VEK_DECLARE_TOOL_RELEASE(StrDisplay, istrdisplay);
 VEK_DECLARE_TOOL_ENABLE(StrDisplay, istrdisplay);

@@ -12,6 +12,10 @@ struct ifStrFillinSpec : iactspec {
     ToolHook<int, const str*> setValue; ///< for registered clients that are enabled
 };
 
+// These declare ifStrFillinCtxt_init, ifStrFillinCtxt_term, ifStrFillinCtxt_close,
+// ifStrFillinCtxt_pfrep_create, ifStrFillinCtxt_pfrep_destroy, ifStrFillinCtxt_register,
+// ifStrFillinCtxt_unregister, istrfillin_register_tool, istrfillin_unregister_tool, ifStrFillinCtxt_release,
+// ifStrFillinCtxt_suppress, istrfillin_release_tool, ifStrFillinCtxt_enable, istrfillin_getEnable_tool.
 VEK_DECLARE_TOOL(StrFillin, istrfillin);
 VEK_DECLARE_TOOL_RELEASE(StrFillin, istrfillin);
 VEK_DECLARE_TOOL_ENABLE(StrFillin, istrfillin);

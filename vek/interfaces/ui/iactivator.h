@@ -22,6 +22,7 @@ struct iactivatorCltpctxt : cltpctxt {
     void* arg;
 };
 
+// Declares iactivator_init, iactivator_term.
 VEK_DECLARE_INTERFACE(iactivator);
 
 // For clients.

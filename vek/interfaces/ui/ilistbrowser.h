@@ -54,6 +54,7 @@ struct ilistbrowserCltpctxt : cltpctxt {
     mrcrd reply;   ///< stands in for that of a caller in another process
 };
 
+// Declares ilistbrowser_init, ilistbrowser_term.
 VEK_DECLARE_INTERFACE(ilistbrowser);
 
 // For clients.

@@ -23,6 +23,7 @@ struct ipointerCltpctxt : cltpctxt {
     str text;
 };
 
+// Declares ipointer_init, ipointer_term.
 VEK_DECLARE_INTERFACE(ipointer);
 
 // For clients.

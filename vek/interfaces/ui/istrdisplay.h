@@ -26,6 +26,7 @@ struct istrdisplayCltpctxt : cltpctxt {
     void* arg;
 };
 
+// Declares istrdisplay_init, istrdisplay_term.
 VEK_DECLARE_INTERFACE(istrdisplay);
 
 // For clients.

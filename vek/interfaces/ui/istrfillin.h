@@ -28,6 +28,7 @@ struct istrfillinCltpctxt : cltpctxt {
     str value;
 };
 
+// Declares istrfillin_init, istrfillin_term.
 VEK_DECLARE_INTERFACE(istrfillin);
 
 // For clients.
