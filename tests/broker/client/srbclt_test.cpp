@@ -369,7 +369,7 @@ struct StrangerClient : CommCnctSrb {
 
 constexpr ProbeCltp stranger_port =
     extend<ProbeCltp>(cltp_for(probe_client_class, "istranger",
-                               scltpspec_at<offsetof(StrangerClient, context)>, noting_callbacks),
+                               scltpspec_at<VEK_OFFSETOF(StrangerClient, context)>, noting_callbacks),
                       {});
 
 StrangerClient::StrangerClient() : CommCnctSrb(&context, &stranger_port)
