@@ -1,5 +1,6 @@
 #include <vek/imglib/regions/region.h>
 #include <vek/imglib/regions/regionfeat.h>
+#include <vek/imglib/regions/regset.h>
 #include <vek/objects/number.h>
 #include <vek/objects/prodreg.h>
 
@@ -88,15 +89,42 @@ private:
     bool inside_ = false;
 };
 
-/// Whole pixels, halves rounded up.
-int64_t whole_pixels(double offset)
+/// An offset in whole pixels, halves rounded up.
+struct PixelOffset {
+    int64_t x;
+    int64_t y;
+};
+
+PixelOffset whole_pixels(const dpnt& offset)
 {
-    return saturate<int32_t>(std::floor(offset + 0.5));
+    const auto whole = [](double value) -> int64_t { return saturate<int32_t>(std::floor(value + 0.5)); };
+    return {whole(offset.x), whole(offset.y)};
 }
 
 bool fits_32_bits(int64_t coordinate)
 {
     return coordinate >= INT32_MIN && coordinate <= INT32_MAX;
+}
+
+/// Whether every coordinate stays within 32 bits. One that wrapped round would leave the runs out of order.
+bool shift_fits(const imgregion* self, PixelOffset by)
+{
+    const auto* first = element_of<imgrunlength>(self->runs.first);
+    const auto* last = element_of<imgrunlength>(self->runs.last);
+    if (first && (!fits_32_bits(first->y + by.y) || !fits_32_bits(last->y + by.y)))
+        return false;
+    for (const imgrunlength* run : imgregion_runs(self))
+        if (!fits_32_bits(run->x1 + by.x) || !fits_32_bits(run->x2 + by.x))
+            return false;
+    return true;
+}
+
+void shift_runs(imgregion* self, PixelOffset by)
+{
+    for (imgrunlength* run : elements<imgrunlength>(self->runs))
+        *run = imgrunlength{static_cast<int32_t>(run->y + by.y), static_cast<int32_t>(run->x1 + by.x),
+                            static_cast<int32_t>(run->x2 + by.x)};
+    imgregionfeat_clear(self->features);
 }
 
 imgregion* imgregion_construct(imgregion* self)
@@ -231,31 +259,25 @@ int imgregion_xor(const imgregion* a, const imgregion* b, imgregion* out)
     return 0;
 }
 
-bool imgregion_shift_fits(const imgregion* self, const dpnt* offset)
-{
-    // A coordinate that wrapped round would leave the runs out of order.
-    const int64_t dx = whole_pixels(offset->x);
-    const int64_t dy = whole_pixels(offset->y);
-    const auto* first = element_of<imgrunlength>(self->runs.first);
-    const auto* last = element_of<imgrunlength>(self->runs.last);
-    if (first && (!fits_32_bits(first->y + dy) || !fits_32_bits(last->y + dy)))
-        return false;
-    for (const imgrunlength* run : imgregion_runs(self))
-        if (!fits_32_bits(run->x1 + dx) || !fits_32_bits(run->x2 + dx))
-            return false;
-    return true;
-}
-
 int imgregion_shift(imgregion* self, const dpnt* offset)
 {
-    if (!imgregion_shift_fits(self, offset))
+    const PixelOffset by = whole_pixels(*offset);
+    if (!shift_fits(self, by))
         return -1;
-    const int64_t dx = whole_pixels(offset->x);
-    const int64_t dy = whole_pixels(offset->y);
-    for (imgrunlength* run : elements<imgrunlength>(self->runs))
-        *run = imgrunlength{static_cast<int32_t>(run->y + dy), static_cast<int32_t>(run->x1 + dx),
-                            static_cast<int32_t>(run->x2 + dx)};
-    imgregionfeat_clear(self->features);
+    shift_runs(self, by);
+    return 0;
+}
+
+// The set's shift lives beside the region's, whose check it shares, so that it moves all or nothing.
+int imgregset_shift(imgregset* self, const dpnt* offset)
+{
+    // Taken first: the offset may be a feature of one of the regions, and shifting clears those.
+    const PixelOffset by = whole_pixels(*offset);
+    for (const imgregion* region : imgregset_regions(self))
+        if (!shift_fits(region, by))
+            return -1;
+    for (imgregion* region : imgregset_regions(self))
+        shift_runs(region, by);
     return 0;
 }
 

@@ -72,9 +72,6 @@ int imgregion_xor(const imgregion* a, const imgregion* b, imgregion* out);
 /// would leave 32 bits.
 int imgregion_shift(imgregion* self, const dpnt* offset);
 
-/// Whether `imgregion_shift` would move the region by that offset.
-bool imgregion_shift_fits(const imgregion* self, const dpnt* offset);
-
 /// The runs in their order, for a range-for.
 inline auto imgregion_runs(const imgregion* self)
 {

@@ -63,16 +63,4 @@ int imgregset_copy(imgregset* self, const imgregset* source)
     return 0;
 }
 
-int imgregset_shift(imgregset* self, const dpnt* offset)
-{
-    // The offset may be a feature of one of the regions, and shifting clears those.
-    const dpnt by = *offset;
-    for (const imgregion* region : imgregset_regions(self))
-        if (!imgregion_shift_fits(region, &by))
-            return -1;
-    for (imgregion* region : imgregset_regions(self))
-        imgregion_shift(region, &by);
-    return 0;
-}
-
 } // namespace vek
