@@ -73,7 +73,8 @@ Samples nearest_samples(double from_begin, double from_end, int32_t source_size,
     const int32_t limit = std::min(to_end, target_size);
     const int32_t first = std::max(to_begin, 0);
     Samples samples;
-    // The pixels before the destination are skipped at once; their sums are the same.
+    // The places of the area that lie before the image are passed at once, with the sums that a step each
+    // would give.
     double position = advance(from_begin, step, int64_t{first} - to_begin);
     for (int32_t i = first; i < limit && position < from_end; ++i, position += step)
         samples.push_back(std::clamp<ptrdiff_t>(std::floor(position + 0.5), 0, source_size - 1));
