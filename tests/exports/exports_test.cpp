@@ -37,18 +37,28 @@ std::string without_nested(std::string_view text, char open, char close)
 /// "vek::Hold::~Hold()" gives "Hold".
 std::string bare_name(std::string_view demangled)
 {
-    std::string name = without_nested(without_nested(demangled, '<', '>'), '(', ')');
-    if (const size_t blank = name.rfind(' ');
-        blank != std::string::npos) // a template's result type, or "const"
-        name = name.substr(0, blank).find("::") == std::string::npos ? name.substr(blank + 1)
-                                                                     : name.substr(0, blank);
-    if (const size_t colons = name.rfind("::"); colons != std::string::npos)
-        name.erase(0, colons + 2);
-    if (!name.empty() && name[0] == '~')
-        name.erase(0, 1);
-    if (name.starts_with("operator"))
-        name = "operator";
-    return name;
+    const std::string name = without_nested(without_nested(demangled, '<', '>'), '(', ')');
+    if (name.find("operator") != std::string::npos)
+        return "operator";
+
+    // The last word that is no qualifier: what precedes it is a template's result type.
+    std::istringstream words(name);
+    std::string word;
+    for (std::string next; words >> next;)
+        if (next != "const" && next != "volatile" && next != "&" && next != "&&")
+            word = next;
+    if (const size_t colons = word.rfind("::"); colons != std::string::npos)
+        word.erase(0, colons + 2);
+    if (!word.empty() && word[0] == '~')
+        word.erase(0, 1);
+    return word;
+}
+
+/// Whether a demangled function is one of ours, and not, say, a member of a standard container of our types.
+bool in_vek(std::string_view demangled)
+{
+    const std::string name = without_nested(without_nested(demangled, '<', '>'), '(', ')');
+    return name.starts_with("vek::") || name.find(" vek::") != std::string::npos;
 }
 
 /// The bare names of the functions that the library defines and exports.
@@ -59,10 +69,16 @@ std::set<std::string> exported_functions()
     std::set<std::string> names;
     std::istringstream lines(nm.output());
     for (std::string line; std::getline(lines, line);) {
-        // "<address> <type> <name>"; T is a function of the library's own, W one that a header defined inline
-        // or a template that it instantiated, which every user compiles for himself.
-        if (line.size() > 19 && line[17] == 'T' && line[18] == ' ')
-            names.insert(bare_name(std::string_view(line).substr(19)));
+        // "<address> <type> <name>": T is a function of the library's own, W one that a header defined inline
+        // or a template that it instantiated. Of the latter, those of the standard library are not ours.
+        if (line.size() < 20 || line[18] != ' ')
+            continue;
+        const std::string_view demangled = std::string_view(line).substr(19);
+        // A lambda's function has no name that anyone could call or search for.
+        if (demangled.find("{lambda") != std::string_view::npos)
+            continue;
+        if (line[17] == 'T' || (line[17] == 'W' && in_vek(demangled)))
+            names.insert(bare_name(demangled));
     }
     return names;
 }
@@ -100,6 +116,7 @@ TEST(Exports, BareNamesAreThoseThatAReaderSearchesFor)
         {"vek::Srbdiag::print(vek::str const&) const", "print"},
         {"vek::geo_area(std::span<vek::dpnt const, 18446744073709551615ul>)", "geo_area"},
         {"vek::Nesting::operator bool() const", "operator"},
+        {"vek::cltp const* const* vek::client_ports<>()", "client_ports"},
     };
     for (const auto& [demangled, name] : cases)
         EXPECT_EQ(bare_name(demangled), name) << demangled;

@@ -24,6 +24,7 @@ VEK_DECLARE_PRODUCT(srbncltchn);
 int srbncltchn_netclt_link(srbncltchn* self, netclt* connection);
 void srbncltchn_netclt_unlink(srbncltchn* self);
 
+// Declares srbcnct_assocSrbNclt, srbncltchn_assocSrbCnct.
 VEK_SRB_LINK(srbcnct, marks, Cnct, srbncltchn, search_mark, Nclt);
 
 } // namespace vek

@@ -33,6 +33,10 @@
 
 namespace vek {
 
+// These declare srbcnct_assocSrbCrep, srbcrep_assocSrbCnct, srbcnct_assocSrbSrep, srbsrep_assocSrbCnct,
+// srbchn_assocSrbCrep, srbcrep_assocSrbChn, srbchn_assocSrbSrep, srbsrep_assocSrbChn, srbchn_assocSrbCrly,
+// srbrly_assocSrbCchn, srbchn_assocSrbSrly, srbrly_assocSrbSchn, srbsrep_assocSrbRly, srbrly_assocSrbSrep,
+// srbrly_assocSrbCrep, srbcrep_assocSrbRly.
 VEK_SRB_LINK(srbcnct, clients, Cnct, srbcrep, point, Crep);
 VEK_SRB_LINK(srbcnct, server, Cnct, srbsrep, point, Srep);
 VEK_SRB_LINK(srbchn, clients, Chn, srbcrep, channel, Crep);

@@ -43,6 +43,7 @@ VEK_DECLARE_CLASS(srbsvr, objct_ops);
 /// The product handlers of a broker, as the argument for a prodtbl.
 extern prodentry srbsvr_products[];
 
+// Declares srbsvr_assocSrbCnct, srbcnct_assocSrbSvr.
 VEK_SRB_LINK(srbsvr, search_list, Svr, srbcnct, searched, Cnct);
 
 /// A row for each connection point, and within it one for each client. An owner is the name of a process.
