@@ -2,7 +2,11 @@
 #include <vek/imglib/pixels/rows.h>
 
 #include <array>
+#include <bit>
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <numeric>
 #include <span>
 
 namespace vek {
@@ -10,23 +14,33 @@ namespace vek {
 namespace {
 
 /// Neighbouring pixels tend to be equal, and each increment of one counter waits for the one before. So
-/// two sets of tables take turns, and are added up at the end.
+/// two sets of tables take turns, and are added up at the end. The bytes are read eight at a time and taken
+/// apart in a register, which leaves the load units to the counters.
 template <imgspec kind>
 void count_values(Source area, std::array<uint32_t*, kind> histograms)
 {
     constexpr ptrdiff_t tables = 2 * kind;
+    constexpr ptrdiff_t word = sizeof(uint64_t);
+    constexpr ptrdiff_t group = std::lcm(word, tables); ///< whole words, each table as often
     // The spare entries keep equal values of different tables out of one cache set.
     constexpr int spare = 16;
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
     uint32_t counts[tables][channel_values + spare] = {};
 
     const ptrdiff_t length = ptrdiff_t{area.width} * kind;
     for (int32_t y = 0; y < area.height; ++y) {
         const uint8_t* in = area.row(y);
         ptrdiff_t i = 0;
-#pragma GCC unroll 4
-        for (; i + tables <= length; i += tables)
-            for (ptrdiff_t table = 0; table < tables; ++table)
-                ++counts[table][in[i + table]];
+        for (; i + group <= length; i += group) {
+#pragma GCC unroll 8
+            for (ptrdiff_t at = 0; at < group; at += word) {
+                uint64_t bytes;
+                std::memcpy(&bytes, in + i + at, word);
+#pragma GCC unroll 8
+                for (ptrdiff_t b = 0; b < word; ++b)
+                    ++counts[(at + b) % tables][(bytes >> (CHAR_BIT * b)) & UINT8_MAX];
+            }
+        }
         for (; i < length; ++i)
             ++counts[i % tables][in[i]];
     }
