@@ -2,6 +2,13 @@
 #include <vek/imglib/pixels/row_filter.h>
 #include <vek/imglib/pixels/rows.h>
 
+#include <array>
+#include <bit>
+
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
+
 namespace vek {
 
 namespace {
@@ -45,6 +52,76 @@ void grey_row(const uint8_t* __restrict in, uint8_t* __restrict out, ptrdiff_t w
             11 * in[3 * x + channel_blue] + 59 * in[3 * x + channel_green] + 30 * in[3 * x + channel_red];
         out[x] = weighted / 100;
     }
+}
+
+#ifdef __x86_64__
+/// The weighed sums of eight pixels in 32-bit lanes, the first four in the lower half. A pixel's channels
+/// go to four bytes of their own, and one multiply-add of bytes and one of 16-bit lanes sum them up. The
+/// load reaches eight bytes past the pixels.
+[[VEK_AVX2]] __m256i weigh_eight(const uint8_t* in)
+{
+    constexpr char none = -1;
+    const __m256i halves = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)), _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6));
+    const __m256i apart = _mm256_shuffle_epi8(
+        halves, _mm256_setr_epi8(0, 1, 2, none, 3, 4, 5, none, 6, 7, 8, none, 9, 10, 11, none, 0, 1, 2, none,
+                                 3, 4, 5, none, 6, 7, 8, none, 9, 10, 11, none));
+    std::array<char, 4> weight{};
+    weight[channel_blue] = 11;
+    weight[channel_green] = 59;
+    weight[channel_red] = 30;
+    const __m256i weights = _mm256_set1_epi32(std::bit_cast<int32_t>(weight));
+    // Blue and green give at most 70 * 255 in a 16-bit lane, which keeps clear of the sign.
+    return _mm256_madd_epi16(_mm256_maddubs_epi16(apart, weights), _mm256_set1_epi16(1));
+}
+
+/// A sum of at most 100 * 255 divided by 100: by 4, and then by 25 through a multiplication, which keeps the
+/// quotient of every such sum.
+[[VEK_AVX2]] __m256i divide(__m256i sums)
+{
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_srli_epi16(sums, 2), _mm256_set1_epi16(5243)), 1);
+}
+
+/// Converts the pixels of a line 32 at a time, as grey_row() does, and gives how many it has done.
+[[VEK_AVX2]] ptrdiff_t grey_vectors(const uint8_t* in, uint8_t* out, ptrdiff_t width)
+{
+    constexpr ptrdiff_t block = 32;
+    constexpr ptrdiff_t spare = 3; ///< pixels past a block that its last load reaches
+    ptrdiff_t x = 0;
+    for (; x + block + spare <= width; x += block) {
+        const uint8_t* at = in + 3 * x;
+        // Each pack interleaves the halves of its operands, which the last permutation undoes.
+        const __m256i first = divide(_mm256_packs_epi32(weigh_eight(at), weigh_eight(at + 24)));
+        const __m256i second = divide(_mm256_packs_epi32(weigh_eight(at + 48), weigh_eight(at + 72)));
+        const __m256i grey = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(first, second),
+                                                         _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), grey);
+    }
+    return x;
+}
+#endif
+
+/// The same as grey_row(), in the vectors of the level where they have byte shuffles.
+struct GreyRows {
+    template <int bytes>
+    static void run(Source from, Target to)
+    {
+        for (int32_t y = 0; y < from.height; ++y) {
+            const uint8_t* in = from.row(y);
+            uint8_t* out = to.row(y);
+            ptrdiff_t done = 0;
+#ifdef __x86_64__
+            if constexpr (bytes >= 32)
+                done = grey_vectors(in, out, from.width);
+#endif
+            grey_row(in + 3 * done, out + done, from.width - done);
+        }
+    }
+};
+
+void grey_pixels(img2op*, Source from, Target to)
+{
+    vectorised_lanes<GreyRows>(from, to);
 }
 
 void distance_row(const uint8_t* __restrict in, uint8_t* __restrict out, ptrdiff_t width, rgb24 reference)
@@ -99,7 +176,9 @@ VEK_OPERATOR(rgbrotop, img2op, .exec = rotate<imgspec_colour>, .outspec = imgspe
 VEK_OPERATOR(redfilt, img2op, .exec = to_grey<channel_row<channel_red>>, .outspec = imgspec_grey);
 VEK_OPERATOR(greenfilt, img2op, .exec = to_grey<channel_row<channel_green>>, .outspec = imgspec_grey);
 VEK_OPERATOR(bluefilt, img2op, .exec = to_grey<channel_row<channel_blue>>, .outspec = imgspec_grey);
-VEK_OPERATOR(rgbtobwop, img2op, .exec = to_grey<grey_row>, .outspec = imgspec_grey);
+VEK_OPERATOR(rgbtobwop, img2op,
+             .exec = adapt<window_filter<img2op, imgspec_colour, imgspec_grey, grey_pixels>>,
+             .outspec = imgspec_grey);
 VEK_OPERATOR(rgbdistop, img2op, .exec = to_distance, .outspec = imgspec_grey);
 VEK_OPERATOR(bwtorgbop, img2op, .exec = to_colour, .outspec = imgspec_colour);
 
