@@ -81,13 +81,15 @@ Measure match_template(imgspec kind, int region, int pattern)
 }
 #endif
 
-const Row rows[] = {
-    {"correlate_512_32", 1.0, correlate,
+const ImageRow rows[] = {
+    {"correlate_512_32", correlate,
      WITH_OPENCV(match_template(imgspec_grey, small_side, small_pattern.right - small_pattern.left))},
-    {"align", 0.25, align,
-     WITH_OPENCV(match_template(imgspec_colour, 2 * (range + parameters.hw) + 1, 2 * parameters.hw + 1))},
-    {"maxima_growth", 20, list_maxima(1000), list_maxima(100)},
+    {"align", align,
+     WITH_OPENCV(match_template(imgspec_colour, 2 * (range + parameters.hw) + 1, 2 * parameters.hw + 1)),
+     0.25},
 };
+
+const Row maxima_growth("maxima_growth", 20, list_maxima(1000), list_maxima(100));
 
 } // namespace
 } // namespace vek::bench

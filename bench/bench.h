@@ -17,11 +17,26 @@ using Measure = std::function<void(benchmark::State&)>;
 /// Who holds the stopwatch: the loop over the state, or the measure, which calls SetIterationTime().
 enum class Timing { Loop, Own };
 
+/// Whether a row's ratio goes into the geometric mean that ends the table.
+enum class Mean { apart, within };
+
 /// Adds a row; meant for a constant at namespace scope. `limit` is the largest ratio that we are content
 /// with. An empty `yardstick` leaves the row without a ratio.
 struct Row {
     Row(const std::string& name, double limit, const Measure& vek, const Measure& yardstick,
-        Timing timing = Timing::Loop);
+        Timing timing = Timing::Loop, Mean mean = Mean::apart);
+};
+
+/// The rows timed beside OpenCV are each to take less time than it, and their geometric mean half of it.
+inline constexpr double image_limit = 1.0;
+inline constexpr double image_mean_limit = 0.5;
+
+/// A row timed beside OpenCV, within the geometric mean.
+struct ImageRow : Row {
+    ImageRow(const std::string& name, const Measure& vek, const Measure& yardstick,
+             double limit = image_limit)
+        : Row(name, limit, vek, yardstick, Timing::Loop, Mean::within)
+    {}
 };
 
 } // namespace vek::bench

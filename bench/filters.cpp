@@ -10,8 +10,6 @@
 namespace vek::bench {
 namespace {
 
-constexpr double limit = 1.25;
-
 Image grey_noise()
 {
     return noise(imgspec_grey);
@@ -90,30 +88,29 @@ auto variance(int box)
 }
 #endif
 
-const Row rows[] = {
-    {"summed_area", limit, summed_area, WITH_OPENCV(opencv(grey_noise, integral))},
-    {"box_5", limit, boxed(bwrectop_config, 5, grey_noise), WITH_OPENCV(opencv(grey_noise, blur(5)))},
-    {"box_31", limit, boxed(bwrectop_config, 31, grey_noise), WITH_OPENCV(opencv(grey_noise, blur(31)))},
-    {"box_colour_5", limit, boxed(rgbrectop_config, 5, colour_noise),
-     WITH_OPENCV(opencv(colour_noise, blur(5)))},
-    {"box_colour_31", limit, boxed(rgbrectop_config, 31, colour_noise),
-     WITH_OPENCV(opencv(colour_noise, blur(31)))},
-    {"max_3", limit, boxed(bwmaxop_config, 3, grey_noise),
+const ImageRow rows[] = {
+    {"summed_area", summed_area, WITH_OPENCV(opencv(grey_noise, integral))},
+    {"box_5", boxed(bwrectop_config, 5, grey_noise), WITH_OPENCV(opencv(grey_noise, blur(5)))},
+    {"box_31", boxed(bwrectop_config, 31, grey_noise), WITH_OPENCV(opencv(grey_noise, blur(31)))},
+    {"box_colour_5", boxed(rgbrectop_config, 5, colour_noise), WITH_OPENCV(opencv(colour_noise, blur(5)))},
+    {"box_colour_31", boxed(rgbrectop_config, 31, colour_noise), WITH_OPENCV(opencv(colour_noise, blur(31)))},
+    {"max_3", boxed(bwmaxop_config, 3, grey_noise),
      WITH_OPENCV(opencv(grey_noise, morphology(cv::MORPH_DILATE, 3)))},
-    {"max_5", limit, boxed(bwmaxop_config, 5, grey_noise),
+    {"max_5", boxed(bwmaxop_config, 5, grey_noise),
      WITH_OPENCV(opencv(grey_noise, morphology(cv::MORPH_DILATE, 5)))},
-    {"max_31", limit, boxed(bwmaxop_config, 31, grey_noise),
+    {"max_31", boxed(bwmaxop_config, 31, grey_noise),
      WITH_OPENCV(opencv(grey_noise, morphology(cv::MORPH_DILATE, 31)))},
-    {"dilate_3", limit, boxed(set_size<dilaterectop>, 3, grey_noise),
+    {"dilate_3", boxed(set_size<dilaterectop>, 3, grey_noise),
      WITH_OPENCV(opencv(grey_noise, morphology(cv::MORPH_DILATE, 3)))},
-    {"erode_3", limit, boxed(set_size<eroderectop>, 3, grey_noise),
+    {"erode_3", boxed(set_size<eroderectop>, 3, grey_noise),
      WITH_OPENCV(opencv(grey_noise, morphology(cv::MORPH_ERODE, 3)))},
-    {"erode_15", limit, boxed(set_size<eroderectop>, 15, grey_noise),
+    {"erode_15", boxed(set_size<eroderectop>, 15, grey_noise),
      WITH_OPENCV(opencv(grey_noise, morphology(cv::MORPH_ERODE, 15)))},
-    {"variance_15", limit, boxed(bwvarop_config, 15, grey_noise),
-     WITH_OPENCV(opencv(grey_noise, variance(15)))},
+    {"variance_15", boxed(bwvarop_config, 15, grey_noise), WITH_OPENCV(opencv(grey_noise, variance(15)))},
+};
 
-    // Ten times the side, a hundred times the pixels in a box.
+// Ten times the side, a hundred times the pixels in a box.
+const Row growth[] = {
     {"box_growth", 2, boxed(bwrectop_config, 311, grey_noise), boxed(bwrectop_config, 31, grey_noise)},
     {"max_ramp_growth", 2, boxed(bwmaxop_config, 311, ramp), boxed(bwmaxop_config, 31, grey_noise)},
 };

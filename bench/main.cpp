@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string_view>
@@ -17,6 +18,7 @@ namespace {
 struct Target {
     std::string row;
     double limit;
+    Mean mean;
 };
 
 std::vector<Target>& targets()
@@ -43,20 +45,37 @@ public:
     void print_ratios()
     {
         std::printf("\n%-20s %14s %14s %8s %8s\n", "row", "vek (us)", "yardstick (us)", "ratio", "limit");
-        for (const auto& [row, limit] : targets()) {
+        double logarithms = 0;
+        int averaged = 0;
+        for (const auto& [row, limit, mean] : targets()) {
             const double own = median(row + "/vek");
             const double yardstick = median(row + "/yardstick");
-            if (own > 0 && yardstick > 0)
-                std::printf("%-20s %14.2f %14.2f %8.2f %8.2f%s\n", row.c_str(), own, yardstick,
-                            own / yardstick, limit, own > limit * yardstick ? "  over" : "");
-            else if (own > 0)
+            if (own > 0 && yardstick > 0) {
+                print_ratio(row, own / yardstick, limit, own, yardstick);
+                if (mean == Mean::within) {
+                    logarithms += std::log(own / yardstick);
+                    ++averaged;
+                }
+            } else if (own > 0)
                 std::printf("%-20s %14.2f\n", row.c_str(), own);
         }
+        if (averaged > 0)
+            print_ratio("geometric mean", std::exp(logarithms / averaged), image_mean_limit);
     }
 
     bool failed() const { return failed_; }
 
 private:
+    static void print_ratio(const std::string& row, double ratio, double limit, double own = 0,
+                            double yardstick = 0)
+    {
+        if (own > 0)
+            std::printf("%-20s %14.2f %14.2f", row.c_str(), own, yardstick);
+        else
+            std::printf("%-20s %14s %14s", row.c_str(), "", "");
+        std::printf(" %8.2f %8.2f%s\n", ratio, limit, ratio > limit ? "  over" : "");
+    }
+
     double median(const std::string& name)
     {
         std::vector<double>& times = microseconds_[name];
@@ -129,9 +148,10 @@ bool limit_simd(int& argc, char** argv)
 
 } // namespace
 
-Row::Row(const std::string& name, double limit, const Measure& vek, const Measure& yardstick, Timing timing)
+Row::Row(const std::string& name, double limit, const Measure& vek, const Measure& yardstick, Timing timing,
+         Mean mean)
 {
-    targets().push_back({name, limit});
+    targets().push_back({name, limit, mean});
     add(name + "/vek", vek, timing);
     add(name + "/yardstick", yardstick, timing);
 }

@@ -14,7 +14,6 @@ namespace {
 
 using benchmark::State;
 
-constexpr double limit = 1.25;
 constexpr int mid_grey = 128;
 
 template <class Op, imgspec kind>
@@ -66,8 +65,8 @@ void cv_halve(const cv::Mat& from, cv::Mat& to)
 }
 #endif
 
-const Row threshold(
-    "threshold", limit,
+const ImageRow threshold(
+    "threshold",
     [](State& state) {
         Scoped<imgbinop> op;
         op.threshold = mid_grey;
@@ -78,8 +77,8 @@ const Row threshold(
         cv::threshold(from, to, mid_grey - 1, 255, cv::THRESH_BINARY);
     })));
 
-const Row add(
-    "add", limit,
+const ImageRow add(
+    "add",
     [](State& state) {
         Scoped<bwaddop> op;
         const Image a = noise(imgspec_grey);
@@ -94,13 +93,13 @@ const Row add(
         time_opencv(state, noise(imgspec_grey), [&](auto& from, auto& to) { cv::add(from, as_mat(b), to); });
     }));
 
-const Row to_grey("to_grey", limit, filter<rgbtobwop, imgspec_colour>,
-                  WITH_OPENCV(opencv(imgspec_colour, [](auto& from, auto& to) {
-                      cv::cvtColor(from, to, cv::COLOR_BGR2GRAY);
-                  })));
+const ImageRow to_grey("to_grey", filter<rgbtobwop, imgspec_colour>,
+                       WITH_OPENCV(opencv(imgspec_colour, [](auto& from, auto& to) {
+                           cv::cvtColor(from, to, cv::COLOR_BGR2GRAY);
+                       })));
 
-const Row lut_colour(
-    "lut_colour", limit,
+const ImageRow lut_colour(
+    "lut_colour",
     [](State& state) {
         Scoped<rgblutop> op;
         const Image tables = random_tables();
@@ -114,33 +113,32 @@ const Row lut_colour(
         time_opencv(state, noise(imgspec_colour), [&](auto& from, auto& to) { cv::LUT(from, table, to); });
     }));
 
-const Row rotate("rotate", limit, filter<bwrotop, imgspec_grey>,
-                 WITH_OPENCV(opencv(imgspec_grey, cv_rotate)));
+const ImageRow rotate("rotate", filter<bwrotop, imgspec_grey>, WITH_OPENCV(opencv(imgspec_grey, cv_rotate)));
 
-const Row rotate_colour("rotate_colour", limit, filter<rgbrotop, imgspec_colour>,
-                        WITH_OPENCV(opencv(imgspec_colour, cv_rotate)));
+const ImageRow rotate_colour("rotate_colour", filter<rgbrotop, imgspec_colour>,
+                             WITH_OPENCV(opencv(imgspec_colour, cv_rotate)));
 
-const Row halve("halve", limit, halve_image<bwzoomop, imgspec_grey>,
-                WITH_OPENCV(opencv(imgspec_grey, cv_halve)));
+const ImageRow halve("halve", halve_image<bwzoomop, imgspec_grey>,
+                     WITH_OPENCV(opencv(imgspec_grey, cv_halve)));
 
-const Row halve_colour("halve_colour", limit, halve_image<rgbzoomop, imgspec_colour>,
-                       WITH_OPENCV(opencv(imgspec_colour, cv_halve)));
+const ImageRow halve_colour("halve_colour", halve_image<rgbzoomop, imgspec_colour>,
+                            WITH_OPENCV(opencv(imgspec_colour, cv_halve)));
 
-const Row mean("mean", limit, measure<bwstatop>, WITH_OPENCV(opencv(imgspec_grey, [](auto& from, auto&) {
-                   cv::Scalar mean = cv::mean(from);
-                   benchmark::DoNotOptimize(mean);
-               })));
-
-const Row mean_stddev("mean_stddev", limit, measure<bwstat2op>,
-                      WITH_OPENCV(opencv(imgspec_grey, [](auto& from, auto& stddev) {
-                          cv::Scalar mean;
-                          cv::meanStdDev(from, mean, stddev);
-                      })));
-
-const Row histogram("histogram", limit, measure<bwhistop>,
-                    WITH_OPENCV(opencv(imgspec_grey, [](auto& from, auto& counts) {
-                        cv::calcHist(std::vector{from}, {0}, cv::noArray(), counts, {256}, {0, 256});
+const ImageRow mean("mean", measure<bwstatop>, WITH_OPENCV(opencv(imgspec_grey, [](auto& from, auto&) {
+                        cv::Scalar mean = cv::mean(from);
+                        benchmark::DoNotOptimize(mean);
                     })));
+
+const ImageRow mean_stddev("mean_stddev", measure<bwstat2op>,
+                           WITH_OPENCV(opencv(imgspec_grey, [](auto& from, auto& stddev) {
+                               cv::Scalar mean;
+                               cv::meanStdDev(from, mean, stddev);
+                           })));
+
+const ImageRow histogram("histogram", measure<bwhistop>,
+                         WITH_OPENCV(opencv(imgspec_grey, [](auto& from, auto& counts) {
+                             cv::calcHist(std::vector{from}, {0}, cv::noArray(), counts, {256}, {0, 256});
+                         })));
 
 } // namespace
 } // namespace vek::bench

@@ -16,7 +16,6 @@ namespace {
 
 using benchmark::State;
 
-constexpr double limit = 1.25;
 constexpr double growth_limit = 15; ///< for ten times the work
 
 /// Discs of many sizes on black, some of which overlap. `ink` (number) gives the value of each.
@@ -111,10 +110,10 @@ void split_and_merge(State& state)
     time_filter(state, scene(height), &op);
 }
 
-const Row label4("label4", limit, label, WITH_OPENCV([](State& state) {
-                     time_opencv(state, blobs(),
-                                 [](auto& from, auto& to) { cv::connectedComponents(from, to, 4); });
-                 }));
+const ImageRow label4("label4", label, WITH_OPENCV([](State& state) {
+                          time_opencv(state, blobs(),
+                                      [](auto& from, auto& to) { cv::connectedComponents(from, to, 4); });
+                      }));
 
 const Row scan_growth("scan_growth", growth_limit, scan<100'000>, scan<10'000>);
 
