@@ -498,14 +498,12 @@ corr_align* corr_align_construct(corr_align* self, const img_align_par* par)
     rgbcpyop_init(&self->cpyop);
     rgbcorrop_init(&self->corrop);
     bwmaxlistop_init(&self->maxlistop, self->hnd);
-    bwmaxcorrop_init(&self->maxop);
     return self;
 }
 
 void corr_align_destruct(corr_align* self)
 {
     end_build(self);
-    bwmaxcorrop_term(&self->maxop);
     bwmaxlistop_term(&self->maxlistop);
     rgbcorrop_term(&self->corrop);
     rgbcpyop_term(&self->cpyop);

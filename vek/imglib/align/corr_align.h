@@ -15,7 +15,6 @@
 
 #include <vek/imglib/align/aligner.h>
 #include <vek/imglib/align/halve.h>
-#include <vek/imglib/align/maximum.h>
 #include <vek/imglib/align/maximum_list.h>
 #include <vek/imglib/align/pattern_correlation.h>
 #include <vek/imglib/filters/grip.h>
@@ -41,7 +40,6 @@ struct corr_align : img_align {
     const prodhnd* hnd;
     bwmaxlistop maxlistop;
     list cands; ///< the positions still to be tested, at the coarsest level and strongest first
-    bwmaxcorrop maxop;
 };
 VEK_DECLARE_CLASS(corr_align, img_align_ops);
 
