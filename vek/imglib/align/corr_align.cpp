@@ -16,7 +16,8 @@ constexpr int32_t most_levels = 30;
 constexpr uint32_t most_candidates = 500;
 constexpr int candidates_per_step = 5;
 
-/// How far the finer levels look around what the level before gave.
+/// How far a finer level looks around what the level before gave: in learning, each level between the
+/// coarsest and level 0; in a search, each level below the first.
 constexpr int32_t test_reach = 4;
 constexpr int32_t search_reach = 2;
 

@@ -2,8 +2,9 @@
 //
 // It learns a pattern that has texture, holds no saturated pixel and matches only once within twice the
 // range, which is all that a search can meet; then it finds that pattern again, to the whole pixel. Both work
-// from coarse to fine: the full range is searched only at a coarse level of a pyramid, and a few pixels
-// around each of its strongest peaks at each finer one.
+// from coarse to fine. A search covers its range only at a coarse level of a pyramid, and a few pixels around
+// each of its strongest peaks at each finer one. Learning follows a candidate down in the same way, and at
+// level 0 looks over twice the range once more.
 //
 // A step of learning tests five candidates at most. The two phases share a pyramid, so an offset search makes
 // the next step fail. Negative sizes or levels, and a range that is negative or not finite, give -1; a range
