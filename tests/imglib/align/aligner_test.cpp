@@ -56,15 +56,19 @@ Image textured_scene(Dice& dice)
     return scene;
 }
 
-/// The camera's picture of a scene that has moved by `shift`.
-Image view_of(const image& scene, lpnt shift, lpnt size = {view_side, view_side})
+Image crop(const image& scene, const lrect& area)
 {
-    const lpnt corner{scene_margin - shift.x, scene_margin - shift.y};
-    const lrect area{corner.x, corner.y, corner.x + size.x, corner.y + size.y};
     Scoped<rgbcpyop> copy;
     Image view;
     image_filter(&scene, &area, &view, nullptr, &copy);
     return view;
+}
+
+/// The camera's picture of a scene that has moved by `shift`.
+Image view_of(const image& scene, lpnt shift, lpnt size = {view_side, view_side})
+{
+    const lpnt corner{scene_margin - shift.x, scene_margin - shift.y};
+    return crop(scene, {corner.x, corner.y, corner.x + size.x, corner.y + size.y});
 }
 
 void add_noise(const image& img, int amplitude, Dice& dice)
@@ -180,12 +184,6 @@ TEST_F(Alignment, RepeatingAndSmoothPicturesAreFoundExactly)
         double sigma;
         int brighter;
     } spoilt[] = {{0, 0}, {3, 0}, {0, 20}, {3, 20}};
-    const auto crop = [](const image& scene, lrect area) {
-        Scoped<rgbcpyop> copy;
-        Image view;
-        image_filter(&scene, &area, &view, nullptr, &copy);
-        return view;
-    };
 
     for (const auto& [what, scene] :
          {std::pair("bricks", brick_wall(side, 1)), std::pair("cells", cells(side, 2))}) {

@@ -12,6 +12,13 @@
 
 namespace vek::test {
 
+/// Doubles drawn evenly from [low, high).
+struct Uniform {
+    std::mt19937 dice;
+
+    double operator()(double low, double high) { return std::uniform_real_distribution(low, high)(dice); }
+};
+
 /// A picture of grey values, one double a pixel, until it is rounded into an image.
 struct Canvas {
     int side;
@@ -35,10 +42,7 @@ struct Canvas {
 /// and there are a few stains.
 inline Image brick_wall(int side, uint32_t seed)
 {
-    std::mt19937 dice(seed);
-    const auto uniform = [&](double low, double high) {
-        return std::uniform_real_distribution(low, high)(dice);
-    };
+    Uniform uniform{std::mt19937(seed)};
     constexpr int brick = 36;
     constexpr int course = 18;
     Canvas wall{side};
@@ -77,10 +81,7 @@ inline Image brick_wall(int side, uint32_t seed)
 /// Soft round cells of many sizes on a background that brightens gently from one corner to the other.
 inline Image cells(int side, uint32_t seed)
 {
-    std::mt19937 dice(seed);
-    const auto uniform = [&](double low, double high) {
-        return std::uniform_real_distribution(low, high)(dice);
-    };
+    Uniform uniform{std::mt19937(seed)};
     Canvas plate{side};
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
