@@ -3,8 +3,8 @@
 // It learns a pattern that has texture, holds no saturated pixel and matches only once within twice the
 // range, which is all that a search can meet; then it finds that pattern again, to the whole pixel. Both work
 // from coarse to fine. A search covers its range only at a coarse level of a pyramid, and a few pixels around
-// each of its strongest peaks at each finer one. Learning follows a candidate down in the same way, and at
-// level 0 looks over twice the range once more.
+// each of its strongest peaks at each finer one. Learning tests one candidate at every level: over the range
+// at the coarsest, a few pixels around it at those between, and over twice the range at level 0.
 //
 // A step of learning tests five candidates at most. The two phases share a pyramid, so an offset search makes
 // the next step fail. Negative sizes or levels, and a range that is negative or not finite, give -1; a range
