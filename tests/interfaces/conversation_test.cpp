@@ -4,10 +4,14 @@
 #include <vek/interfaces/control/iresult.h>
 #include <vek/interfaces/devices/itouchframe.h>
 #include <vek/interfaces/ui/ilistbrowser.h>
+#include <vek/objects/scope.h>
 
 #include "specimen.h"
 
 #include <memory>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace vek::test {
 namespace {
@@ -396,23 +400,32 @@ TEST_P(Meeting, TheHighestLedArrivesAsMinusOne)
 
 using Results = Stage;
 
-TEST_F(Results, AQueryWithoutItsBlockIsRefused)
+TEST_F(Results, AQueryWithoutItsBlockOrAnOpenContextIsRefusedUnread)
 {
     const Specimen& specimen = specimen_of("iresult");
     Client client{specimen};
     const iresultCltp* port = port_of<iresultCltp>(client);
-    const auto refused = [&] {
-        for (auto* query : {iresult_results_query, iresult_stats_query})
+    // A block that cannot be read: a refusal must not touch it.
+    const size_t page = sysconf(_SC_PAGESIZE);
+    void* unreadable = mmap(nullptr, page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(unreadable, MAP_FAILED);
+    const ScopeExit unmap{[&] { munmap(unreadable, page); }};
+    const auto refused = [&](bool open) {
+        for (auto* query : {iresult_results_query, iresult_stats_query}) {
             EXPECT_EQ(query(port, &client, nullptr, 1), -1);
+            if (!open) {
+                EXPECT_EQ(query(port, &client, unreadable, 1), -1);
+            }
+        }
     };
-    refused();
+    refused(false);
 
     Server server(site.queue, specimen);
     ASSERT_EQ(client.journal.await(), "connect");
-    refused();
+    refused(false);
     server.open();
     ASSERT_EQ(client.journal.await(), "open" + show(specimen.first_values()));
-    refused();
+    refused(true);
     const char block[] = "abcdefghijklmnopqrstuvwxyz012345";
     EXPECT_EQ(iresult_stats_query(port, &client, block, 2), 0) << "the context is free for the next";
     EXPECT_EQ(server.journal.await(), "stats_query(abcdefghijklmnopqrstuvwxyz012345;2)");

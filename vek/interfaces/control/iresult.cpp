@@ -21,7 +21,8 @@ struct Results : Protocol<iresultSvrp, iresultCltp, iresultCltpctxt> {
 template <auto operation>
 int query_with(const iresultCltp* port, void* client, const void* query, uintptr_t param)
 {
-    if (!query)
+    // A request that is refused reads nothing of the caller's.
+    if (!query || !cltpctxt_ready(cltp_context(port, client)))
         return -1;
     iresultQuery block;
     std::memcpy(&block, query, sizeof block);
