@@ -47,15 +47,6 @@ bool is_valid(const ifacehnd* iface)
     return false;
 }
 
-/// Linking a descriptor a second time would make its node point at itself.
-bool is_listed(const ifacehnd* iface)
-{
-    for (const lnode* node = irlist.first; node; node = node->next)
-        if (node == &iface->node)
-            return true;
-    return false;
-}
-
 bool init_handler(const objcthnd* handler)
 {
     if (ops(handler).init(handler) >= 0)
@@ -113,7 +104,8 @@ int ifacereg_add(ifacehnd* iface)
 {
     if (!is_valid(iface))
         return -1;
-    if (is_listed(iface)) {
+    // Linking a descriptor a second time would make its node point at itself.
+    if (list_contains(&irlist, &iface->node)) {
         std::printf("ifacereg_add(): '%s' is registered already\n", iface->name);
         return -1;
     }
