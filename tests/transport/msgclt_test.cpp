@@ -194,10 +194,11 @@ TEST_F(MessageClient, WorkThatAMessageQueuesRunsBeforeTheNextFetch)
 TEST_F(MessageClient, ASlowPassIsReportedOnlyWhenItEndsWithNothingWaiting)
 {
     open();
-    // The first message queues work, so its slow pass gives way without a report.
+    // The first message is slow and queues work, so the pass gives way without a report. The second is
+    // quick, and the report at the end counts both parts.
     const cbrec work{this, [](void*, void*) {}};
     handle_message = [&] {
-        clock_set(clock_read() + 7'001'000);
+        clock_set(clock_read() + (messages == 1 ? 7'001'000 : 50));
         if (messages == 1)
             kernel_event_trigger(nullptr, &work);
     };
@@ -206,7 +207,7 @@ TEST_F(MessageClient, ASlowPassIsReportedOnlyWhenItEndsWithNothingWaiting)
     reply(nothing_waits);
     const std::string printed = printed_by([&] { pulse(); });
     EXPECT_EQ(messages, 2);
-    EXPECT_TRUE(printed.starts_with("### sr t_diff: 70")) << printed;
+    EXPECT_TRUE(printed.starts_with("### sr t_diff: 700")) << printed;
     EXPECT_EQ(std::ranges::count(printed, '\n'), 1) << printed;
 }
 

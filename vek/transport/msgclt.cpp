@@ -89,7 +89,7 @@ bool give_way(msgclt* self)
 /// Fetches and delivers until nothing waits. False if a failure or the owner has cut that short.
 bool run_pass(msgclt* self)
 {
-    self->resuming = false;
+    const uint32_t earlier = std::exchange(self->resuming, false) ? self->pass_ms : 0;
     const uint32_t began = platform_getclock();
     Fetched fetched = Fetched::Nothing;
     do {
@@ -103,9 +103,11 @@ bool run_pass(msgclt* self)
             return false;
     } while (fetched == Fetched::Message && !give_way(self));
 
-    // Reported only once nothing waits: a pass that gave way is not over.
-    if (const uint32_t elapsed = platform_getclock() - began;
-        fetched == Fetched::Nothing && elapsed > slow_pass_ms)
+    // A pass that gave way is not over: it is reported once nothing waits, with the time of all its parts.
+    const uint32_t elapsed = earlier + (platform_getclock() - began);
+    if (fetched != Fetched::Nothing)
+        self->pass_ms = elapsed;
+    else if (elapsed > slow_pass_ms)
         std::printf("### sr t_diff: %u\n", elapsed);
     return true;
 }

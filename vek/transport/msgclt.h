@@ -23,6 +23,7 @@ struct msgclt {
     uint64_t served_batch; ///< the batch of pulses that the last complete pass has answered
     cbrec resume;          ///< the event that carries on a pass which has given way to others
     bool32 resuming;
+    uint32_t pass_ms; ///< what the pass that has given way took so far, not counting the others
     ipcsnd connection;
     uint32_t handle; ///< of the channel; 0 while none is open
     void* context;
