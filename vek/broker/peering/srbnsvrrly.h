@@ -4,7 +4,8 @@
 //              Register                     Unregister
 //
 // While it is registered it passes the peer's installation steps to the server and the answers back. It
-// unregisters when the peer's last server proxy has gone, or the server has.
+// unregisters when the peer's last server proxy has gone, when the server has, or when the peer says that
+// nobody there wants the server any more and it is not in use.
 #pragma once
 
 #include <vek/broker/server/srbrly.h>
