@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace vek::test {
 namespace {
 
@@ -66,24 +68,43 @@ TEST_F(Installation, ServesAProjectThroughPkgConfig)
     expect_greeting(folder.path);
 }
 
-TEST_F(Installation, BuildsTheReadmesExamplesByHand)
+/// The C++ sources of a document, in their order.
+std::vector<std::string> code_blocks(const std::string& document)
 {
-    for (const char* program : {"lamp", "dial"})
-        EXPECT_TRUE(succeeds(std::string(VEK_CXX) + strict + " -I prefix/include -o " + program + " " +
-                             VEK_SOURCE_DIR "/examples/first/" + program +
-                             ".cpp -L $(dirname $(find prefix -name " + "libvek.so)) -lvek"));
+    const std::string text = file_contents(VEK_SOURCE_DIR "/" + document);
+    const std::string fence = "```cpp\n";
+    std::vector<std::string> blocks;
+    for (size_t begin = text.find(fence); begin != std::string::npos; begin = text.find(fence, begin)) {
+        begin += fence.size();
+        const size_t end = text.find("```\n", begin);
+        blocks.push_back(text.substr(begin, end - begin));
+        begin = end;
+    }
+    return blocks;
 }
 
 /// The source in a guide that begins with the comment "// <name>"; empty if there is none.
 std::string guide_source(const std::string& guide, const std::string& name)
 {
-    const std::string text = file_contents(VEK_SOURCE_DIR "/docs/" + guide);
-    const std::string fence = "```cpp\n";
-    const size_t begin = text.find(fence + "// " + name + "\n");
-    if (begin == std::string::npos)
-        return {};
-    const size_t body = begin + fence.size();
-    return text.substr(body, text.find("```\n", body) - body);
+    for (const std::string& block : code_blocks("docs/" + guide))
+        if (block.starts_with("// " + name + "\n"))
+            return block;
+    return {};
+}
+
+/// The README's server and client as it shows them, built with the plain flags and with pkg-config's.
+TEST_F(Installation, BuildsTheReadmesExamplesByHand)
+{
+    const std::vector<std::string> blocks = code_blocks("README.md");
+    ASSERT_GE(blocks.size(), 2u);
+    folder.write("lamp.cpp", blocks[0]);
+    folder.write("dial.cpp", blocks[1]);
+    const std::string plain = " -I prefix/include -L $(dirname $(find prefix -name libvek.so)) -lvek";
+    const std::string packaged = " $(" + pkg_config + " --cflags --libs)";
+    for (const char* program : {"lamp", "dial"})
+        for (const std::string& flags : {plain, packaged})
+            EXPECT_TRUE(
+                succeeds(std::string(VEK_CXX) + strict + " -o " + program + " " + program + ".cpp" + flags));
 }
 
 /// The module guide's sources, built by its own lines. Only the warning about the guide's own tables is off.
