@@ -51,22 +51,27 @@ struct contStream : datacont {
     int contStream_set##Name(contStream* self, Argument<T> value);                                           \
     int contStream_get##Name(const contStream* self, Stored<T>* value);
 
-// These declare contStream_init, contStream_term, contInt8_init, contInt8_term, contUint8_init,
-// contUint8_term, contInt16_init, contInt16_term, contUint16_init, contUint16_term, contInt32_init,
-// contInt32_term, contUint32_init, contUint32_term, contInt64_init, contInt64_term, contUint64_init,
-// contUint64_term, contDouble_init, contDouble_term, contBool_init, contBool_term, contString_init,
-// contString_term, contStrpair_init, contStrpair_term, contPtr_init, contPtr_term, contRgb24_init,
-// contRgb24_term, contLpnt_init, contLpnt_term, contLrect_init, contLrect_term, contDpnt_init, contDpnt_term,
-// contDrect_init, contDrect_term, contSpair_init, contSpair_term, contLpair_init, contLpair_term,
-// contDpair_init, contDpair_term, contYmddate_init, contYmddate_term, contHmstime_init, contHmstime_term,
-// contMstr_init, contMstr_term, contMstrpair_init, contMstrpair_term, contMrcrd_init, contMrcrd_term,
-// contImage_init, contImage_term, contInt8_getString, contStream_setInt8, contStream_getInt8,
-// contUint8_getString, contStream_setUint8, contStream_getUint8, contInt16_getString, contStream_setInt16,
-// contStream_getInt16, contUint16_getString, contStream_setUint16, contStream_getUint16, contInt32_getString,
-// contStream_setInt32, contStream_getInt32, contUint32_getString, contStream_setUint32, contStream_getUint32,
-// contInt64_getString, contStream_setInt64, contStream_getInt64, contUint64_getString, contStream_setUint64,
-// contStream_getUint64, contDouble_getString, contStream_setDouble, contStream_getDouble, contBool_getString,
-// contStream_setBool, contStream_getBool, contString_getString, contStream_setString, contStream_getString,
+// These declare `cont<T>_init` and `cont<T>_term`, for the text container and for every field type:
+// contStream_init, contStream_term, contInt8_init, contInt8_term, contUint8_init, contUint8_term,
+// contInt16_init, contInt16_term, contUint16_init, contUint16_term, contInt32_init, contInt32_term,
+// contUint32_init, contUint32_term, contInt64_init, contInt64_term, contUint64_init, contUint64_term,
+// contDouble_init, contDouble_term, contBool_init, contBool_term, contString_init, contString_term,
+// contStrpair_init, contStrpair_term, contPtr_init, contPtr_term, contRgb24_init, contRgb24_term,
+// contLpnt_init, contLpnt_term, contLrect_init, contLrect_term, contDpnt_init, contDpnt_term, contDrect_init,
+// contDrect_term, contSpair_init, contSpair_term, contLpair_init, contLpair_term, contDpair_init,
+// contDpair_term, contYmddate_init, contYmddate_term, contHmstime_init, contHmstime_term, contMstr_init,
+// contMstr_term, contMstrpair_init, contMstrpair_term, contMrcrd_init, contMrcrd_term, contImage_init,
+// contImage_term.
+VEK_DECLARE_CONTAINER(Stream)
+VEK_FIELD_TYPES(VEK_DECLARE_TYPED_CONTAINER)
+// These declare `cont<T>_getString`, `contStream_set<T>` and `contStream_get<T>`, for every type but the
+// image: contInt8_getString, contStream_setInt8, contStream_getInt8, contUint8_getString,
+// contStream_setUint8, contStream_getUint8, contInt16_getString, contStream_setInt16, contStream_getInt16,
+// contUint16_getString, contStream_setUint16, contStream_getUint16, contInt32_getString, contStream_setInt32,
+// contStream_getInt32, contUint32_getString, contStream_setUint32, contStream_getUint32, contInt64_getString,
+// contStream_setInt64, contStream_getInt64, contUint64_getString, contStream_setUint64, contStream_getUint64,
+// contDouble_getString, contStream_setDouble, contStream_getDouble, contBool_getString, contStream_setBool,
+// contStream_getBool, contString_getString, contStream_setString, contStream_getString,
 // contStrpair_getString, contStream_setStrpair, contStream_getStrpair, contPtr_getString, contStream_setPtr,
 // contStream_getPtr, contRgb24_getString, contStream_setRgb24, contStream_getRgb24, contLpnt_getString,
 // contStream_setLpnt, contStream_getLpnt, contLrect_getString, contStream_setLrect, contStream_getLrect,
@@ -77,8 +82,6 @@ struct contStream : datacont {
 // contStream_setHmstime, contStream_getHmstime, contMstr_getString, contStream_setMstr, contStream_getMstr,
 // contMstrpair_getString, contStream_setMstrpair, contStream_getMstrpair, contMrcrd_getString,
 // contStream_setMrcrd, contStream_getMrcrd.
-VEK_DECLARE_CONTAINER(Stream)
-VEK_FIELD_TYPES(VEK_DECLARE_TYPED_CONTAINER)
 VEK_TEXT_TYPES(VEK_DECLARE_CONTAINER_TEXT)
 #undef VEK_DECLARE_CONTAINER
 #undef VEK_DECLARE_TYPED_CONTAINER

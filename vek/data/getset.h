@@ -54,23 +54,24 @@ struct Setter : setop {
     VEK_DECLARE_CLASS(set##Name, setop_ops);                                                                 \
     int set##Name##_init(set##Name* self, Argument<T> value);                                                \
     void set##Name##_term(set##Name* self);
-// Declares getInt8_init, getInt8_term, setInt8_init, setInt8_term, getUint8_init, getUint8_term,
-// setUint8_init, setUint8_term, getInt16_init, getInt16_term, setInt16_init, setInt16_term, getUint16_init,
-// getUint16_term, setUint16_init, setUint16_term, getInt32_init, getInt32_term, setInt32_init, setInt32_term,
-// getUint32_init, getUint32_term, setUint32_init, setUint32_term, getInt64_init, getInt64_term,
-// setInt64_init, setInt64_term, getUint64_init, getUint64_term, setUint64_init, setUint64_term,
-// getDouble_init, getDouble_term, setDouble_init, setDouble_term, getBool_init, getBool_term, setBool_init,
-// setBool_term, getString_init, getString_term, setString_init, setString_term, getStrpair_init,
-// getStrpair_term, setStrpair_init, setStrpair_term, getPtr_init, getPtr_term, setPtr_init, setPtr_term,
-// getRgb24_init, getRgb24_term, setRgb24_init, setRgb24_term, getLpnt_init, getLpnt_term, setLpnt_init,
-// setLpnt_term, getLrect_init, getLrect_term, setLrect_init, setLrect_term, getDpnt_init, getDpnt_term,
-// setDpnt_init, setDpnt_term, getDrect_init, getDrect_term, setDrect_init, setDrect_term, getSpair_init,
-// getSpair_term, setSpair_init, setSpair_term, getLpair_init, getLpair_term, setLpair_init, setLpair_term,
-// getDpair_init, getDpair_term, setDpair_init, setDpair_term, getYmddate_init, getYmddate_term,
-// setYmddate_init, setYmddate_term, getHmstime_init, getHmstime_term, setHmstime_init, setHmstime_term,
-// getMstr_init, getMstr_term, setMstr_init, setMstr_term, getMstrpair_init, getMstrpair_term,
-// setMstrpair_init, setMstrpair_term, getMrcrd_init, getMrcrd_term, setMrcrd_init, setMrcrd_term,
-// getImage_init, getImage_term, setImage_init, setImage_term.
+// These declare `get<T>_init`, `get<T>_term`, `set<T>_init` and `set<T>_term`, for every field type:
+// getInt8_init, getInt8_term, setInt8_init, setInt8_term, getUint8_init, getUint8_term, setUint8_init,
+// setUint8_term, getInt16_init, getInt16_term, setInt16_init, setInt16_term, getUint16_init, getUint16_term,
+// setUint16_init, setUint16_term, getInt32_init, getInt32_term, setInt32_init, setInt32_term, getUint32_init,
+// getUint32_term, setUint32_init, setUint32_term, getInt64_init, getInt64_term, setInt64_init, setInt64_term,
+// getUint64_init, getUint64_term, setUint64_init, setUint64_term, getDouble_init, getDouble_term,
+// setDouble_init, setDouble_term, getBool_init, getBool_term, setBool_init, setBool_term, getString_init,
+// getString_term, setString_init, setString_term, getStrpair_init, getStrpair_term, setStrpair_init,
+// setStrpair_term, getPtr_init, getPtr_term, setPtr_init, setPtr_term, getRgb24_init, getRgb24_term,
+// setRgb24_init, setRgb24_term, getLpnt_init, getLpnt_term, setLpnt_init, setLpnt_term, getLrect_init,
+// getLrect_term, setLrect_init, setLrect_term, getDpnt_init, getDpnt_term, setDpnt_init, setDpnt_term,
+// getDrect_init, getDrect_term, setDrect_init, setDrect_term, getSpair_init, getSpair_term, setSpair_init,
+// setSpair_term, getLpair_init, getLpair_term, setLpair_init, setLpair_term, getDpair_init, getDpair_term,
+// setDpair_init, setDpair_term, getYmddate_init, getYmddate_term, setYmddate_init, setYmddate_term,
+// getHmstime_init, getHmstime_term, setHmstime_init, setHmstime_term, getMstr_init, getMstr_term,
+// setMstr_init, setMstr_term, getMstrpair_init, getMstrpair_term, setMstrpair_init, setMstrpair_term,
+// getMrcrd_init, getMrcrd_term, setMrcrd_init, setMrcrd_term, getImage_init, getImage_term, setImage_init,
+// setImage_term.
 VEK_FIELD_TYPES(VEK_DECLARE_OPERATORS)
 #undef VEK_DECLARE_OPERATORS
 
