@@ -2,12 +2,12 @@
 //
 // The first byte picks the type from the type table, so multi-data, tables, string arrays and images are
 // all reached, and through multi-data every type again by name; the rest is the message. A value that pulls
-// must push back to the bytes that it took, but for two rewrites that the value types make: a truth value in
-// a record travels as one byte, 1 for anything but 0; and an image without pixels (no width or no height)
-// becomes the empty image, all zeros, wherever it is copied. What it pushes must then pull and push
-// unchanged. And
-// pulling may take heap only in proportion to the message: otherwise a peer could make a process spend
-// memory that its message does not back.
+// must push back to the bytes that it took, but for two rewrites that the value types make, and only in the
+// types that can hold what they rewrite: a lone truth value, or one in a record, travels as one byte, 1 for
+// anything but 0; and an image without pixels (no width or no height) becomes the empty image, all zeros,
+// wherever it is copied. What it pushes must then pull and push unchanged. And pulling may take heap only in
+// proportion to the message: otherwise a peer could make a process spend memory that its message does not
+// back.
 #include <vek/data/dtype.h>
 
 #include "support/fuzz.h"
@@ -69,14 +69,26 @@ bool emptied_image_over(const fuzz::Bytes& pushed, std::span<const uint8_t> take
     return false;
 }
 
-// Whether `pushed` is `taken`, but for those two rewrites.
-bool same_but_rewrites(const fuzz::Bytes& pushed, std::span<const uint8_t> taken)
+// Which of the two rewrites a value of the type may make: tables and multi-data hold truth values and images.
+struct Rewrites {
+    bool truth;
+    bool images;
+};
+
+Rewrites rewrites_of(const dtype* type)
+{
+    const bool holds_any = type == &dtypeMrcrd || type == &dtypeMdata;
+    return {holds_any || type == &dtypeBool, holds_any || type == &dtypeImage};
+}
+
+// Whether `pushed` is `taken`, but for the rewrites that the type may make.
+bool same_but_rewrites(const fuzz::Bytes& pushed, std::span<const uint8_t> taken, Rewrites may)
 {
     if (pushed.size() != taken.size())
         return fuzz::same_bytes(pushed, taken);
     for (size_t i = 0; i < taken.size(); ++i)
-        if (pushed[i] != taken[i] && (pushed[i] != 1 || taken[i] == 0) &&
-            !emptied_image_over(pushed, taken, i))
+        if (pushed[i] != taken[i] && !(may.truth && pushed[i] == 1 && taken[i] != 0) &&
+            !(may.images && emptied_image_over(pushed, taken, i)))
             return fuzz::same_bytes(pushed, taken);
     return true;
 }
@@ -102,14 +114,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const size_t types = type_count();
     fuzz::Input input(data, size);
-    const dtype_ops& type = ops(dtype_tbl[input.byte() % types].type);
+    const dtype* chosen = dtype_tbl[input.byte() % types].type;
+    const dtype_ops& type = ops(chosen);
     const std::span<const uint8_t> message = input.rest();
 
     fuzz::Bytes pushed;
     const int64_t taken = pull_and_push(type, message, &pushed);
     if (taken < 0)
         return 0;
-    VEK_FUZZ_CHECK(same_but_rewrites(pushed, message.first(static_cast<size_t>(taken))));
+    VEK_FUZZ_CHECK(same_but_rewrites(pushed, message.first(static_cast<size_t>(taken)), rewrites_of(chosen)));
     fuzz::Bytes again;
     VEK_FUZZ_CHECK(pull_and_push(type, pushed, &again) == static_cast<int64_t>(pushed.size()));
     VEK_FUZZ_CHECK(fuzz::same_bytes(again, pushed));
