@@ -189,15 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto dial = std::make_unique<Dial>();
     with_replies(registered, [&] { lamp->output.provide("desk"); });
     with_replies(attached, [&] { dial->link.attach("desk"); });
-    std::span<const uint8_t> input(data, size);
-    std::vector<uint8_t> message;
-    while (input.size() >= 2) {
-        const size_t length = std::min<size_t>(input[0] | input[1] << 8, input.size() - 2);
-        message.assign(input.begin() + 2, input.begin() + 2 + length);
-        input = input.subspan(2 + length);
-        book.map(message.data(), message.size());
-        deliver(message);
-    }
+    each_message({data, size}, book, [](const std::vector<uint8_t>& message) { deliver(message); });
 
     take_everything_down();
     static constexpr uint32_t empty_replies[16] = {};

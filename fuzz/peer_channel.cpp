@@ -170,14 +170,8 @@ bool messages(PlainSocket& wire, std::span<const uint8_t> input, bool raw)
         note(converse(wire, input));
         return offered;
     }
-    std::vector<uint8_t> message;
-    while (input.size() >= 2) {
-        const size_t length = std::min<size_t>(input[0] | input[1] << 8, input.size() - 2);
-        message.assign(input.begin() + 2, input.begin() + 2 + length);
-        input = input.subspan(2 + length);
-        book.map(message.data(), message.size());
-        note(converse(wire, framed(message)));
-    }
+    each_message(input, book,
+                 [&](const std::vector<uint8_t>& message) { note(converse(wire, framed(message))); });
     return offered;
 }
 

@@ -205,4 +205,19 @@ private:
     std::vector<uint32_t> known_;
 };
 
+/// Calls `each` with every message of `input`, a sequence of a 16-bit little-endian length and that many
+/// bytes (fewer if the input ends first), with its handle fields given their entries in `book`.
+template <class F>
+void each_message(std::span<const uint8_t> input, const HandleBook& book, F each)
+{
+    std::vector<uint8_t> message;
+    while (input.size() >= 2) {
+        const size_t length = std::min<size_t>(input[0] | input[1] << 8, input.size() - 2);
+        message.assign(input.begin() + 2, input.begin() + 2 + length);
+        input = input.subspan(2 + length);
+        book.map(message.data(), message.size());
+        each(message);
+    }
+}
+
 } // namespace vek::fuzz
