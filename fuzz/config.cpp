@@ -3,7 +3,10 @@
 // The input is the text, up to a NUL, as a string stream reads it. What the parser hands its client is kept;
 // after a successful parse it is written out again as a text of its own, canonical, with every character
 // that could be taken for syntax escaped, and that text must parse to the same sections and rows. Words that
-// the parser lets be empty (a backslash at the very end) have no text, and leave that check out.
+// the parser lets be empty (a backslash at the very end) have no text, and leave that check out. Programs
+// read their configuration from a file of text, where the byte 0x1A ends it: the text, so written, must give
+// what the text before its first 0x1A gives.
+#include <vek/objects/file.h>
 #include <vek/objects/parser.h>
 #include <vek/objects/sstream.h>
 
@@ -51,6 +54,15 @@ const parsclt_ops listening{
         },
 };
 
+int parse(parser* reader, stream* input, Heard* heard)
+{
+    const parsclt client{heard, &listening};
+    parser_init(reader);
+    const int result = parser_work(reader, &client, input);
+    parser_term(reader);
+    return result;
+}
+
 int parse(parser* reader, std::string_view text, Heard* heard)
 {
     const Str whole(text);
@@ -58,11 +70,18 @@ int parse(parser* reader, std::string_view text, Heard* heard)
     sstream input;
     sstream_init(&input);
     VEK_FUZZ_CHECK(sstream_open(&input, &whole) == 0);
-    const parsclt client{heard, &listening};
-    parser_init(reader);
-    const int result = parser_work(reader, &client, &input);
-    parser_term(reader);
+    const int result = parse(reader, &input, heard);
     sstream_term(&input);
+    return result;
+}
+
+int parse_file(parser* reader, const std::filesystem::path& path, Heard* heard)
+{
+    file input;
+    file_init(&input);
+    VEK_FUZZ_CHECK(file_open(&input, path.c_str(), "r") == 0);
+    const int result = parse(reader, &input, heard);
+    file_term(&input);
     return result;
 }
 
@@ -121,7 +140,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     text = text.substr(0, text.find('\0'));
 
     Heard first;
-    if (parse(reader.get(), text, &first) != 1 || first.empty_word)
+    const int result = parse(reader.get(), text, &first);
+
+    static const std::filesystem::path path = fuzz::scratch_path("given.cfg");
+    fuzz::write_file(path, std::span(data, text.size()));
+    Heard in_file;
+    const size_t mark = text.find('\x1A');
+    if (mark == std::string_view::npos) {
+        VEK_FUZZ_CHECK(parse_file(reader.get(), path, &in_file) == result);
+        VEK_FUZZ_CHECK(in_file.events == first.events);
+    } else {
+        Heard before_mark;
+        const int cut_result = parse(reader.get(), text.substr(0, mark), &before_mark);
+        VEK_FUZZ_CHECK(parse_file(reader.get(), path, &in_file) == cut_result);
+        VEK_FUZZ_CHECK(in_file.events == before_mark.events);
+    }
+
+    if (result != 1 || first.empty_word)
         return 0;
     const std::string canonical = written(first);
     Heard second;
