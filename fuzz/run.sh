@@ -33,13 +33,17 @@ run_one() {
     mkdir -p "$corpus" "$findings" "$build/logs"
     local seeds=()
     [ -d "$root/fuzz/seeds/$door" ] && seeds=("$root/fuzz/seeds/$door")
+    # A harness that ends on a finding leaves its scratch files behind: give it a folder that goes here.
+    local scratch
+    scratch=$(mktemp -d "${TMPDIR:-/tmp}/vek-fuzz-run-XXXXXX")
     local before status=0 going=()
     [ -n "${FUZZ_KEEP_GOING:-}" ] && going=(-fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
     before=$(finding_names "$findings")
     # Standard output is closed (-close_fd_mask=1): the library's messages about refused input are noise.
-    "$build/bin/fuzz-$door" -max_total_time="$seconds" -timeout=25 -rss_limit_mb="$rss_mb" \
+    TMPDIR=$scratch "$build/bin/fuzz-$door" -max_total_time="$seconds" -timeout=25 -rss_limit_mb="$rss_mb" \
         -malloc_limit_mb="$malloc_mb" -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$findings/" \
         "${going[@]}" "$corpus" "${seeds[@]}" >"$log" 2>&1 || status=$?
+    rm -rf "$scratch"
     local found execs cov ft
     found=$(comm -13 <(echo "$before") <(finding_names "$findings") | grep -c . || true)
     [ "$status" = 0 ] || [ "$found" != 0 ] || found=1
