@@ -121,9 +121,8 @@ using DummyModel = Held<dummy_align_mdl, dummy_align_mdl_init, dummy_align_mdl_t
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static dtypman types;
+    fuzz::start_data_types();
     static prodtbl products;
-    VEK_FUZZ_CHECK(construct(&class_dtypman, &types, nullptr));
     VEK_FUZZ_CHECK(construct(&class_prodtbl, &products, imglib_products));
     return 0;
 }

@@ -105,8 +105,7 @@ size_t type_count()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static dtypman manager;
-    VEK_FUZZ_CHECK(construct(&class_dtypman, &manager, nullptr));
+    fuzz::start_data_types();
     return 0;
 }
 

@@ -195,8 +195,7 @@ void check_table(std::string_view text)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static dtypman manager;
-    VEK_FUZZ_CHECK(construct(&class_dtypman, &manager, nullptr));
+    fuzz::start_data_types();
     return 0;
 }
 

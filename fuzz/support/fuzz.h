@@ -13,8 +13,10 @@
 //     HeapWatch                     the most heap held at once while it lives, beyond that at its start
 //     scratch_path(name)            a path in a folder of the process's own, removed when it ends
 //     write_file(path, bytes), file_bytes(path)
+//     start_data_types()            builds the data-type manager once, as a kernel's start-up would
 #pragma once
 
+#include <vek/data/dtype.h>
 #include <vek/objects/adapt.h>
 #include <vek/objects/serport.h>
 
@@ -219,6 +221,14 @@ inline Bytes file_bytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// Builds the data-type manager, where every pull and text form looks its types up; for
+/// `LLVMFuzzerInitialize`.
+inline void start_data_types()
+{
+    static dtypman manager;
+    VEK_FUZZ_CHECK(construct(&class_dtypman, &manager, nullptr));
 }
 
 } // namespace vek::fuzz
