@@ -126,7 +126,8 @@ template <class Op>
 void expect_rotation(Dice& dice, imgspec spec)
 {
     Scoped<Op> op;
-    const int width = dice.between(1, 2500);
+    // Narrow lines too, whose ends are most of them.
+    const int width = dice.between(0, 1) ? dice.between(1, 24) : dice.between(1, 2500);
     const Area src(dice, spec, width, 4);
     Area dst(dice, spec, width, 4);
     std::vector<lpnt> places;

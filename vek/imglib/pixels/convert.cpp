@@ -38,6 +38,51 @@ void rotate_rows(Source from, Target to)
         reverse(from.row(y), to.row(to.height - 1 - y), from.width);
 }
 
+#ifdef __x86_64__
+/// Reverses the pixels of a colour line ten at a time, with their channels in place, and gives how many it
+/// has done from the start of `out`; the rest lie at the start of `in`. Each half of a vector turns five
+/// pixels, loaded from the byte before them, and its store writes a byte past them that the next one mends.
+[[VEK_AVX2]] ptrdiff_t reverse_colour_vectors(const uint8_t* in, uint8_t* out, ptrdiff_t width)
+{
+    constexpr ptrdiff_t block = 10;
+    constexpr ptrdiff_t half = block / 2;
+    constexpr char spare = 0;
+    const __m256i turn = _mm256_setr_epi8(13, 14, 15, 10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3, spare, 13, 14,
+                                          15, 10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3, spare);
+    ptrdiff_t done = 0;
+    for (; done + block + 1 <= width; done += block) {
+        const uint8_t* at = in + 3 * (width - done - block) - 1;
+        const __m256i pixels = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 3 * half))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), 1);
+        const __m256i turned = _mm256_shuffle_epi8(pixels, turn);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * done), _mm256_castsi256_si128(turned));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * (done + half)),
+                         _mm256_extracti128_si256(turned, 1));
+    }
+    return done;
+}
+#endif
+
+/// The same as rotate_rows() with reverse_colour_row(), in the vectors of the level where they have byte
+/// shuffles.
+struct RotateColourRows {
+    template <int bytes>
+    static void run(Source from, Target to)
+    {
+        for (int32_t y = 0; y < from.height; ++y) {
+            const uint8_t* in = from.row(y);
+            uint8_t* out = to.row(to.height - 1 - y);
+            ptrdiff_t done = 0;
+#ifdef __x86_64__
+            if constexpr (bytes >= 32)
+                done = reverse_colour_vectors(in, out, from.width);
+#endif
+            reverse_colour_row(in, out + 3 * done, from.width - done);
+        }
+    }
+};
+
 template <int channel>
 void channel_row(const uint8_t* __restrict in, uint8_t* __restrict out, ptrdiff_t width)
 {
@@ -150,7 +195,10 @@ void copy_pixels(img2op*, Source from, Target to)
 template <imgspec kind>
 void rotate_pixels(img2op*, Source from, Target to)
 {
-    vectorised<rotate_rows<kind == imgspec_grey ? reverse_row : reverse_colour_row>>(from, to);
+    if constexpr (kind == imgspec_grey)
+        vectorised<rotate_rows<reverse_row>>(from, to);
+    else
+        vectorised_lanes<RotateColourRows>(from, to);
 }
 
 template <imgspec kind>
