@@ -6,10 +6,15 @@
 
 #include <vek/geometry/colour.h>
 #include <vek/imglib/area.h>
+#include <vek/imglib/simd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 
 namespace vek {
 
@@ -55,19 +60,31 @@ inline void fill_stretch(uint8_t* row, ptrdiff_t begin, ptrdiff_t end, uint8_t g
 
 inline void fill_stretch(uint8_t* row, ptrdiff_t begin, ptrdiff_t end, rgb24 colour)
 {
-    // A word holds two pixels and most of a third, which must therefore belong to the stretch too.
-    const uint64_t pixel = colour.blue | colour.green << 8 | colour.red << 16;
-    const uint64_t word = pixel | pixel << 24 | pixel << 48;
-    ptrdiff_t x = begin;
-    for (; x + 2 < end; x += 2)
-        std::memcpy(row + imgspec_colour * x, &word, sizeof word);
-    for (; x < end; ++x)
-        std::memcpy(row + imgspec_colour * x, &word, imgspec_colour);
+    // A store may run into the next pixel, which must therefore belong to the stretch too. A vector holds ten
+    // pixels and most of an eleventh, a word two and most of a third.
+    const uint32_t pixel = colour.blue | colour.green << 8 | colour.red << 16;
+    uint8_t* at = row + imgspec_colour * begin;
+    uint8_t* const stop = row + imgspec_colour * end;
+    constexpr ptrdiff_t vector_pixels = 10;
+    if (stop - at > imgspec_colour * vector_pixels) {
+        // A cast between vectors of one size keeps the bits.
+        const auto repeated = (Lanes<uint8_t, 32>)(Lanes<uint32_t, 32>{} + pixel);
+        const Lanes<uint8_t, 32> pixels =
+            __builtin_shufflevector(repeated, repeated, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2,
+                                    0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1);
+        for (; stop - at > imgspec_colour * vector_pixels; at += imgspec_colour * vector_pixels)
+            std::memcpy(at, &pixels, sizeof pixels);
+    }
+    const uint64_t word = pixel | uint64_t{pixel} << 24 | uint64_t{pixel} << 48;
+    for (; stop - at > 2 * imgspec_colour; at += 2 * imgspec_colour)
+        std::memcpy(at, &word, sizeof word);
+    for (; at < stop; at += imgspec_colour)
+        std::memcpy(at, &pixel, imgspec_colour);
 }
 
 /// One line of a grey or colour window, seen as stretches of equal value. With `two_level`, every value but
-/// 0 counts as 1.
-template <imgspec kind, bool two_level = false>
+/// 0 counts as 1. `vector_bytes` is the width of the vectors of the level that runs the code.
+template <imgspec kind, bool two_level = false, int vector_bytes = 16>
 struct LabelRow {
     static constexpr ptrdiff_t block = 64;
 
@@ -85,6 +102,10 @@ struct LabelRow {
     {
         uint8_t flags[block] = {};
         if (first > 0 && first + block <= width) {
+#ifdef __x86_64__
+            if constexpr (kind == imgspec_grey && vector_bytes >= 32)
+                return grey_starts(pixels + first);
+#endif
             for (ptrdiff_t i = 0; i < block; ++i)
                 flags[i] = differs_from_left(first + i);
         } else {
@@ -125,6 +146,26 @@ private:
         }
         return two_level ? (here == 0) != (left == 0) : difference != 0;
     }
+
+#ifdef __x86_64__
+    /// What starts() gives for a whole block of grey pixels that has one to its left.
+    [[VEK_AVX2]] static uint64_t grey_starts(const uint8_t* at)
+    {
+        constexpr int half = block / 2;
+        uint64_t bits = 0;
+        for (int i = 0; i < 2; ++i) {
+            __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + i * half));
+            __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + i * half - 1));
+            if constexpr (two_level) {
+                here = _mm256_cmpeq_epi8(here, _mm256_setzero_si256());
+                left = _mm256_cmpeq_epi8(left, _mm256_setzero_si256());
+            }
+            const auto same = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(here, left)));
+            bits |= uint64_t{~same} << i * half;
+        }
+        return bits;
+    }
+#endif
 
     static uint64_t pack(const uint8_t (&flags)[block])
     {

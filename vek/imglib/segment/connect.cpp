@@ -120,6 +120,15 @@ int label_components(Source from, Target to, bool background, buf* table)
     return 0;
 }
 
+template <imgspec kind, bool two_level>
+struct Labelling {
+    template <int bytes>
+    static int run(Source from, Target to, bool background, buf* table)
+    {
+        return label_components<LabelRow<kind, two_level, bytes>>(from, to, background, table);
+    }
+};
+
 template <imgspec kind>
 int label_image(ComponentLabeller* self, const imgdscr* src, const lrect* srcrect, imgdscr* dst,
                 const lrect* dstrect)
@@ -128,8 +137,8 @@ int label_image(ComponentLabeller* self, const imgdscr* src, const lrect* srcrec
         return -1;
     const auto [from, to] = fit_windows(src, srcrect, dst, dstrect);
     if (self->twolevel)
-        return vectorised<label_components<LabelRow<kind, true>>>(from, to, true, &self->table);
-    return vectorised<label_components<LabelRow<kind>>>(from, to, self->background != 0, &self->table);
+        return vectorised_lanes<Labelling<kind, true>>(from, to, true, &self->table);
+    return vectorised_lanes<Labelling<kind, false>>(from, to, self->background != 0, &self->table);
 }
 
 int allocate_table(ComponentLabeller* self)
