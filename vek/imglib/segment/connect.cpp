@@ -1,6 +1,6 @@
 // Two passes, both over stretches of equal value and not over pixels. The first gives each stretch a
-// provisional label and parks it in the destination, under the stretch's first pixel. The second fills each
-// stretch with the root of that label.
+// provisional label and lists it, in raster order; the destination is left alone until the second, which
+// fills each stretch with the root of its label.
 
 #include <vek/imglib/regions/label.h>
 #include <vek/imglib/segment/connect.h>
@@ -65,14 +65,16 @@ private:
 };
 
 /// The first pass over one line. Nothing new can happen between the places where a stretch starts, in this
-/// line or in the one above. False when the labels run out.
+/// line or in the one above. Lists the labels of the line's stretches, and gives how many there are, or -1
+/// when the labels run out.
 template <class Row>
-bool label_row(Source from, Target to, int32_t y, bool background, LabelForest& forest)
+ptrdiff_t label_row(Source from, int32_t y, bool background, LabelForest& forest,
+                    const uint32_t* labels_above, uint32_t* __restrict labels)
 {
     const bool has_above = y > 0;
     const Row row{from.row(y), from.width};
     const Row above{from.row(y - has_above), from.width};
-    const uint8_t* labels_above = to.row(y - has_above);
+    uint32_t* next = labels;
     uint32_t label = 0;
     uint32_t label_above = 0;
 
@@ -83,7 +85,7 @@ bool label_row(Source from, Target to, int32_t y, bool background, LabelForest& 
             const int bit = std::countr_zero(places);
             const ptrdiff_t x = first + bit;
             if (starts_above >> bit & 1)
-                label_above = label_at(labels_above, x);
+                label_above = *labels_above++;
 
             const bool joins_above = has_above && row[x] == above[x];
             if (starts >> bit & 1) {
@@ -92,29 +94,49 @@ bool label_row(Source from, Target to, int32_t y, bool background, LabelForest& 
                 else if (background && row[x] == 0)
                     label = 0;
                 else if (label = forest.add(); label == 0)
-                    return false;
-                fill_stretch(to.row(y), x, x + 1, label_colour(label));
+                    return -1;
+                *next++ = label;
             } else if (joins_above && label != label_above) {
                 label = forest.unite(label, label_above);
             }
         }
     }
-    return true;
+    return next - labels;
+}
+
+/// Makes room for `more` labels after the first `used`. False without memory.
+bool make_room(vect* list, size_t used, size_t more)
+{
+    constexpr size_t most = UINT32_MAX / sizeof(uint32_t);
+    const size_t needed = used + more;
+    if (needed <= list->size)
+        return true;
+    return needed <= most && vect_resize(list, std::min(std::max(needed, 2 * used), most)) >= 0;
 }
 
 template <class Row>
-int label_components(Source from, Target to, bool background, buf* table)
+int label_components(Source from, Target to, bool background, buf* table, vect* stretches)
 {
     LabelForest forest(table);
-    for (int32_t y = 0; y < from.height; ++y)
-        if (!label_row<Row>(from, to, y, background, forest))
+    size_t count = 0;
+    size_t line_above = 0;
+    for (int32_t y = 0; y < from.height; ++y) {
+        if (!make_room(stretches, count, from.width))
             return -1;
+        const ptrdiff_t found = label_row<Row>(from, y, background, forest, stretches->data + line_above,
+                                               stretches->data + count);
+        if (found < 0)
+            return -1;
+        line_above = count;
+        count += found;
+    }
 
     const LabelForest::Node* nodes = forest.flatten();
+    const uint32_t* label = stretches->data;
     for (int32_t y = 0; y < from.height; ++y) {
         uint8_t* labels = to.row(y);
         Row{from.row(y), from.width}.for_each_stretch([&](ptrdiff_t begin, ptrdiff_t end) {
-            fill_stretch(labels, begin, end, label_colour(nodes[label_at(labels, begin)].parent));
+            fill_stretch(labels, begin, end, label_colour(nodes[*label++].parent));
         });
     }
     return 0;
@@ -123,9 +145,9 @@ int label_components(Source from, Target to, bool background, buf* table)
 template <imgspec kind, bool two_level>
 struct Labelling {
     template <int bytes>
-    static int run(Source from, Target to, bool background, buf* table)
+    static int run(Source from, Target to, bool background, buf* table, vect* stretches)
     {
-        return label_components<LabelRow<kind, two_level, bytes>>(from, to, background, table);
+        return label_components<LabelRow<kind, two_level, bytes>>(from, to, background, table, stretches);
     }
 };
 
@@ -137,8 +159,9 @@ int label_image(ComponentLabeller* self, const imgdscr* src, const lrect* srcrec
         return -1;
     const auto [from, to] = fit_windows(src, srcrect, dst, dstrect);
     if (self->twolevel)
-        return vectorised_lanes<Labelling<kind, true>>(from, to, true, &self->table);
-    return vectorised_lanes<Labelling<kind, false>>(from, to, self->background != 0, &self->table);
+        return vectorised_lanes<Labelling<kind, true>>(from, to, true, &self->table, &self->stretches);
+    return vectorised_lanes<Labelling<kind, false>>(from, to, self->background != 0, &self->table,
+                                                    &self->stretches);
 }
 
 int allocate_table(ComponentLabeller* self)
@@ -149,6 +172,7 @@ int allocate_table(ComponentLabeller* self)
 void free_table(ComponentLabeller* self)
 {
     buf_term(&self->table);
+    vect_term(&self->stretches);
 }
 
 int configure(ComponentLabeller* self, bool32 twolevel, bool32 background)
