@@ -45,6 +45,38 @@ struct WordDot {
         sums += Vector(_mm256_madd_epi16(__m256i(samples), _mm256_set1_epi32(weights)));
     }
 
+    /// The loop of add_block() over the taps, kept in registers: left to itself, the compiler unrolls it
+    /// further than they reach.
+    [[VEK_AVX2]] static void add_taps(Vector (&sums)[block_rows][2], const Sample* planes,
+                                      const uint32_t* offsets, const uint32_t* weights, ptrdiff_t taps)
+    {
+        __m256i even[block_rows];
+        __m256i odd[block_rows];
+        for (int row = 0; row < block_rows; ++row) {
+            even[row] = __m256i(sums[row][0]);
+            odd[row] = __m256i(sums[row][1]);
+        }
+#pragma GCC unroll 1
+        for (ptrdiff_t tap = 0; tap < taps; ++tap) {
+            const Sample* at = planes + offsets[tap];
+            const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+            const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+            // Hides that a row takes the weight of the row above a tap before, which the compiler would
+            // otherwise keep in registers, and unroll the loop for.
+            const uint32_t* tap_weights = weights + tap;
+            asm("" : "+r"(tap_weights));
+            for (int row = 0; row < block_rows; ++row) {
+                const __m256i weight = _mm256_set1_epi32(static_cast<int32_t>(tap_weights[-row]));
+                even[row] = _mm256_add_epi32(even[row], _mm256_madd_epi16(first, weight));
+                odd[row] = _mm256_add_epi32(odd[row], _mm256_madd_epi16(second, weight));
+            }
+        }
+        for (int row = 0; row < block_rows; ++row) {
+            sums[row][0] = Vector(even[row]);
+            sums[row][1] = Vector(odd[row]);
+        }
+    }
+
     template <auto kernel>
     static void run(auto... arguments)
     {
@@ -85,13 +117,16 @@ void add_block(const typename Dot::Sample* planes, const uint32_t* offsets, cons
                ptrdiff_t taps, double* __restrict out, ptrdiff_t pitch)
 {
     typename Dot::Vector sums[block_rows][group<Dot>] = {};
-    for (ptrdiff_t tap = 0; tap < taps; ++tap)
-        for (int phase = 0; phase < group<Dot>; ++phase) {
-            typename Dot::Vector samples;
-            std::memcpy(&samples, planes + offsets[tap] + phase, sizeof samples);
-            for (int row = 0; row < block_rows; ++row)
-                Dot::add(sums[row][phase], samples, weights[tap - row]);
-        }
+    if constexpr (requires { Dot::add_taps(sums, planes, offsets, weights, taps); })
+        Dot::add_taps(sums, planes, offsets, weights, taps);
+    else
+        for (ptrdiff_t tap = 0; tap < taps; ++tap)
+            for (int phase = 0; phase < group<Dot>; ++phase) {
+                typename Dot::Vector samples;
+                std::memcpy(&samples, planes + offsets[tap] + phase, sizeof samples);
+                for (int row = 0; row < block_rows; ++row)
+                    Dot::add(sums[row][phase], samples, weights[tap - row]);
+            }
 
     constexpr int lanes = block_width<Dot> / group<Dot>;
     int32_t results[block_rows][group<Dot>][lanes];
