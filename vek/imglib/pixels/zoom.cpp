@@ -5,6 +5,10 @@
 #include <cstring>
 #include <utility>
 
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
+
 namespace vek {
 
 namespace {
@@ -21,6 +25,87 @@ void halve_grey_row(const uint8_t* upper, const uint8_t* lower, uint8_t* __restr
     for (ptrdiff_t x = 0; x < width; ++x)
         out[x] = (pair_sum(upper + 2 * x) + pair_sum(lower + 2 * x)) / 4;
 }
+
+#ifdef __x86_64__
+/// The sums of the neighbouring byte pairs of both lines, in 16-bit lanes: a multiply-add of bytes with ones
+/// adds each pair.
+[[VEK_AVX2]] __m256i pair_sums(__m256i upper, __m256i lower)
+{
+    const __m256i ones = _mm256_set1_epi8(1);
+    return _mm256_add_epi16(_mm256_maddubs_epi16(upper, ones), _mm256_maddubs_epi16(lower, ones));
+}
+
+[[VEK_AVX2]] __m256i load(const uint8_t* in)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+}
+
+/// Halves a grey line as halve_grey_row() does, 32 pixels at a time, and gives how many it has done.
+[[VEK_AVX2]] ptrdiff_t halve_grey_vectors(const uint8_t* upper, const uint8_t* lower, uint8_t* out,
+                                          ptrdiff_t width)
+{
+    constexpr ptrdiff_t block = 32;
+    ptrdiff_t x = 0;
+    for (; x + block <= width; x += block) {
+        const uint8_t* a = upper + 2 * x;
+        const uint8_t* b = lower + 2 * x;
+        const __m256i first = _mm256_srli_epi16(pair_sums(load(a), load(b)), 2);
+        const __m256i second = _mm256_srli_epi16(pair_sums(load(a + block), load(b + block)), 2);
+        // The pack interleaves the halves of its operands, which the permutation undoes.
+        const __m256i means = _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0b11'01'10'00);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), means);
+    }
+    return x;
+}
+
+/// Twelve bytes at `low` in the lower half and twelve at `high` in the upper. Each load reaches four bytes
+/// further.
+[[VEK_AVX2]] __m256i load_twelves(const uint8_t* low, const uint8_t* high)
+{
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
+}
+
+/// The sums of four colour pixels in each half, two pairs, in the order of the pixels and their channels.
+/// The shuffle puts the channels of a pair side by side; the last two lanes of each half are zero.
+[[VEK_AVX2]] __m256i colour_pair_sums(__m256i upper, __m256i lower)
+{
+    constexpr char none = -1;
+    const __m256i apart = _mm256_setr_epi8(0, 3, 1, 4, 2, 5, 6, 9, 7, 10, 8, 11, none, none, none, none, 0, 3,
+                                           1, 4, 2, 5, 6, 9, 7, 10, 8, 11, none, none, none, none);
+    return _mm256_srli_epi16(pair_sums(_mm256_shuffle_epi8(upper, apart), _mm256_shuffle_epi8(lower, apart)),
+                             2);
+}
+
+/// Halves a colour line as halve_colour_row() does, eight pixels at a time, and gives how many it has done.
+[[VEK_AVX2]] ptrdiff_t halve_colour_vectors(const uint8_t* upper, const uint8_t* lower, uint8_t* out,
+                                            ptrdiff_t width)
+{
+    constexpr ptrdiff_t block = 8;
+    // The last load reaches into the pixel past a block, and the last store four bytes past it, which the
+    // next block or the end of the line writes again.
+    constexpr ptrdiff_t spare = 2;
+    constexpr char none = -1;
+    ptrdiff_t x = 0;
+    for (; x + block + spare <= width; x += block) {
+        // Pixels 0 to 3 and 8 to 11 of the 16 read from each line, then 4 to 7 and 12 to 15.
+        const uint8_t* a = upper + 6 * x;
+        const uint8_t* b = lower + 6 * x;
+        const __m256i first = colour_pair_sums(load_twelves(a, a + 24), load_twelves(b, b + 24));
+        const __m256i second = colour_pair_sums(load_twelves(a + 12, a + 36), load_twelves(b + 12, b + 36));
+        // Each half holds twelve bytes in two runs of six, which the shuffle closes up. The four bytes that
+        // follow them are written over by the next twelve.
+        const __m256i means = _mm256_shuffle_epi8(
+            _mm256_packus_epi16(first, second),
+            _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, none, none, none, none, 0, 1, 2, 3, 4, 5,
+                             8, 9, 10, 11, 12, 13, none, none, none, none));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x), _mm256_castsi256_si128(means));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x + 12), _mm256_extracti128_si256(means, 1));
+    }
+    return x;
+}
+#endif
 
 /// Fills `kept` with the first pixel of each pair in `pairs`, as far as it reaches.
 template <class Vector, class Half, size_t... lane>
@@ -75,10 +160,18 @@ struct HalveRows {
         for (int32_t y = 0; y < to.height; ++y) {
             const uint8_t* upper = from.row(2 * y);
             const uint8_t* lower = from.row(2 * y + 1);
+            uint8_t* out = to.row(y);
+            ptrdiff_t done = 0;
+#ifdef __x86_64__
+            if constexpr (bytes >= 32)
+                done = kind == imgspec_grey ? halve_grey_vectors(upper, lower, out, to.width)
+                                            : halve_colour_vectors(upper, lower, out, to.width);
+#endif
+            const ptrdiff_t pairs = 2 * kind * done;
             if constexpr (kind == imgspec_grey)
-                halve_grey_row(upper, lower, to.row(y), to.width);
+                halve_grey_row(upper + pairs, lower + pairs, out + done, to.width - done);
             else
-                halve_colour_row<bytes>(upper, lower, to.row(y), to.width);
+                halve_colour_row<bytes>(upper + pairs, lower + pairs, out + kind * done, to.width - done);
         }
     }
 };
