@@ -45,35 +45,28 @@ struct WordDot {
         sums += Vector(_mm256_madd_epi16(__m256i(samples), _mm256_set1_epi32(weights)));
     }
 
-    /// The loop of add_block() over the taps, kept in registers: left to itself, the compiler unrolls it
-    /// further than they reach.
+    /// The loop of add_block() over the taps, one at a time: unrolled, it needs more registers than there
+    /// are.
     [[VEK_AVX2]] static void add_taps(Vector (&sums)[block_rows][2], const Sample* planes,
                                       const uint32_t* offsets, const uint32_t* weights, ptrdiff_t taps)
     {
-        __m256i even[block_rows];
-        __m256i odd[block_rows];
-        for (int row = 0; row < block_rows; ++row) {
-            even[row] = __m256i(sums[row][0]);
-            odd[row] = __m256i(sums[row][1]);
-        }
 #pragma GCC unroll 1
-        for (ptrdiff_t tap = 0; tap < taps; ++tap) {
-            const Sample* at = planes + offsets[tap];
-            const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-            const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-            // Hides that a row takes the weight of the row above a tap before, which the compiler would
-            // otherwise keep in registers, and unroll the loop for.
-            const uint32_t* tap_weights = weights + tap;
-            asm("" : "+r"(tap_weights));
-            for (int row = 0; row < block_rows; ++row) {
-                const __m256i weight = _mm256_set1_epi32(static_cast<int32_t>(tap_weights[-row]));
-                even[row] = _mm256_add_epi32(even[row], _mm256_madd_epi16(first, weight));
-                odd[row] = _mm256_add_epi32(odd[row], _mm256_madd_epi16(second, weight));
-            }
-        }
+        for (ptrdiff_t tap = 0; tap < taps; ++tap)
+            add_tap(sums, planes + offsets[tap], weights + tap);
+    }
+
+    [[gnu::always_inline]] [[VEK_AVX2]] static void add_tap(Vector (&sums)[block_rows][2],
+                                                            const Sample* samples, const uint32_t* weights)
+    {
+        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples));
+        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples + 1));
+        // Hides that a row takes the weight of the row above a tap before, which the compiler would otherwise
+        // keep in registers, and unroll the loop for.
+        asm("" : "+r"(weights));
         for (int row = 0; row < block_rows; ++row) {
-            sums[row][0] = Vector(even[row]);
-            sums[row][1] = Vector(odd[row]);
+            const __m256i weight = _mm256_set1_epi32(static_cast<int32_t>(weights[-row]));
+            sums[row][0] += Vector(_mm256_madd_epi16(first, weight));
+            sums[row][1] += Vector(_mm256_madd_epi16(second, weight));
         }
     }
 
