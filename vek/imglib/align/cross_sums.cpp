@@ -46,15 +46,47 @@ struct WordDot {
     }
 
     /// The loop of add_block() over the taps, one at a time: unrolled, it needs more registers than there
-    /// are.
+    /// are. Given the length of a strip, at which the taps start and end, it leaves out the rows that meet
+    /// the zeros between two strips.
     [[VEK_AVX2]] static void add_taps(Vector (&sums)[block_rows][2], const Sample* planes,
-                                      const uint32_t* offsets, const uint32_t* weights, ptrdiff_t taps)
+                                      const uint32_t* offsets, const uint32_t* weights, ptrdiff_t taps,
+                                      ptrdiff_t strip)
     {
+        constexpr int gap = block_rows - 1;
+        if (strip < 2 * gap) {
 #pragma GCC unroll 1
-        for (ptrdiff_t tap = 0; tap < taps; ++tap)
-            add_tap(sums, planes + offsets[tap], weights + tap);
+            for (ptrdiff_t tap = 0; tap < taps; ++tap)
+                add_tap<0, gap>(sums, planes + offsets[tap], weights + tap);
+            return;
+        }
+        static_assert(block_rows == 4, "the ends of a strip are written out for four rows");
+        for (ptrdiff_t start = 0; start < taps; start += strip) {
+            // Row r meets the pattern's top line at the strip's tap r, and its bottom line gap - r taps
+            // before the strip ends.
+            ptrdiff_t tap = start;
+            add_next<0, 0>(sums, planes, offsets, weights, tap);
+            add_next<0, 1>(sums, planes, offsets, weights, tap);
+            add_next<0, 2>(sums, planes, offsets, weights, tap);
+#pragma GCC unroll 1
+            for (const ptrdiff_t middle = start + strip - gap; tap < middle;)
+                add_next<0, 3>(sums, planes, offsets, weights, tap);
+            add_next<1, 3>(sums, planes, offsets, weights, tap);
+            add_next<2, 3>(sums, planes, offsets, weights, tap);
+            add_next<3, 3>(sums, planes, offsets, weights, tap);
+        }
     }
 
+    template <int top, int bottom>
+    [[gnu::always_inline]] [[VEK_AVX2]] static void add_next(Vector (&sums)[block_rows][2],
+                                                             const Sample* planes, const uint32_t* offsets,
+                                                             const uint32_t* weights, ptrdiff_t& tap)
+    {
+        add_tap<top, bottom>(sums, planes + offsets[tap], weights + tap);
+        ++tap;
+    }
+
+    /// Adds one tap to the rows from `top` to `bottom`.
+    template <int top, int bottom>
     [[gnu::always_inline]] [[VEK_AVX2]] static void add_tap(Vector (&sums)[block_rows][2],
                                                             const Sample* samples, const uint32_t* weights)
     {
@@ -63,7 +95,7 @@ struct WordDot {
         // Hides that a row takes the weight of the row above a tap before, which the compiler would otherwise
         // keep in registers, and unroll the loop for.
         asm("" : "+r"(weights));
-        for (int row = 0; row < block_rows; ++row) {
+        for (int row = top; row <= bottom; ++row) {
             const __m256i weight = _mm256_set1_epi32(static_cast<int32_t>(weights[-row]));
             sums[row][0] += Vector(_mm256_madd_epi16(first, weight));
             sums[row][1] += Vector(_mm256_madd_epi16(second, weight));
@@ -107,11 +139,11 @@ constexpr int block_width = sizeof(typename Dot::Vector) / sizeof(typename Dot::
 /// Each further row of results meets the pattern one line later, which is one word earlier in `weights`.
 template <class Dot>
 void add_block(const typename Dot::Sample* planes, const uint32_t* offsets, const uint32_t* weights,
-               ptrdiff_t taps, double* __restrict out, ptrdiff_t pitch)
+               ptrdiff_t taps, ptrdiff_t strip, double* __restrict out, ptrdiff_t pitch)
 {
     typename Dot::Vector sums[block_rows][group<Dot>] = {};
-    if constexpr (requires { Dot::add_taps(sums, planes, offsets, weights, taps); })
-        Dot::add_taps(sums, planes, offsets, weights, taps);
+    if constexpr (requires { Dot::add_taps(sums, planes, offsets, weights, taps, strip); })
+        Dot::add_taps(sums, planes, offsets, weights, taps, strip);
     else
         for (ptrdiff_t tap = 0; tap < taps; ++tap)
             for (int phase = 0; phase < group<Dot>; ++phase) {
@@ -189,7 +221,8 @@ void CrossSums::prepare(const Boxes& boxes, const uint8_t* pattern, ptrdiff_t pi
     planes_ = planes;
     sum_rows_ = &CrossSums::sum_rows<Dot>;
 
-    tap_count_ = channels * strips * (height + gap);
+    strip_ = height + gap;
+    tap_count_ = channels * strips * strip_;
     offsets_ = scratch.take<uint32_t>(2 * tap_count_ + gap);
     weights_ = offsets_ + tap_count_ + gap;
     std::fill(weights_ - gap, weights_ + tap_count_, 0);
@@ -215,10 +248,13 @@ void CrossSums::sum_rows()
 {
     const auto* top = static_cast<const typename Dot::Sample*>(planes_) + y_ * pitch_;
     std::fill_n(sums_, block_rows * pitch_, bias_);
+    // Whole strips where they fit.
+    const ptrdiff_t strip = strip_ <= exact_taps ? strip_ : 0;
+    const ptrdiff_t chunk = strip > 0 ? exact_taps / strip * strip : exact_taps;
     for (ptrdiff_t x = 0; x < width_; x += block_width<Dot>)
-        for (ptrdiff_t tap = 0; tap < tap_count_; tap += exact_taps)
+        for (ptrdiff_t tap = 0; tap < tap_count_; tap += chunk)
             Dot::template run<add_block<Dot>>(top + x, offsets_ + tap, weights_ + tap,
-                                              std::min(exact_taps, tap_count_ - tap), sums_ + x, pitch_);
+                                              std::min(chunk, tap_count_ - tap), strip, sums_ + x, pitch_);
 }
 
 const double* CrossSums::next_row()

@@ -29,6 +29,7 @@ private:
     ptrdiff_t pitch_; ///< of the planes and of `sums_`, in elements
     ptrdiff_t y_ = 0;
     const void* planes_;
+    ptrdiff_t strip_; ///< taps for each word of a pattern line
     ptrdiff_t tap_count_;
     uint32_t* offsets_; ///< for each word of the pattern, where its samples lie
     uint32_t* weights_;
