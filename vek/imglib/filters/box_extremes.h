@@ -1,10 +1,15 @@
 // The minimum and maximum kernel: for every pixel of an area, the extreme of its box, row after row.
 //
-// The box is cut at a bounding rectangle, and each channel is taken alone. Down the columns, a box of a few
-// lines is taken in one pass over them; the lines of a taller one are a queue made of two stacks, which costs
-// three comparisons per byte for any height. Along the row, each pass makes the span four times as long, and
-// the last up to five times, so that three passes serve a width of 80. Nothing depends on the picture's
-// content.
+// The box is cut at a bounding rectangle, and each channel is taken alone. Nothing depends on the picture's
+// content. A box of up to five pixels across and five lines, as wide on either side, is taken in one pass
+// over each row, with nothing in memory between: each vector holds the extremes down the columns, and takes
+// its neighbours along the row from the lanes of the vectors on either side. Lines above and below the bound
+// repeat the nearest, which leaves every extreme as it was.
+//
+// Any other box goes through two passes. Down the columns, a box of a few lines is taken in one pass over
+// them; the lines of a taller one are a queue made of two stacks, which costs three comparisons per byte for
+// any height. Along the row, each pass makes the span four times as long, and the last up to five times, so
+// that three passes serve a width of 80.
 #pragma once
 
 #include <vek/imglib/filters/box_filter.h>
@@ -12,18 +17,34 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace vek {
 
+/// `keep` does for vectors what `of` does for bytes, in place.
 struct Largest {
     static constexpr uint8_t neutral = 0;
     static uint8_t of(uint8_t a, uint8_t b) { return std::max(a, b); }
+    template <class Vector>
+    static void keep(Vector& extreme, const Vector& other)
+    {
+        extreme = extreme > other ? extreme : other;
+    }
 };
 
 struct Smallest {
     static constexpr uint8_t neutral = UINT8_MAX;
     static uint8_t of(uint8_t a, uint8_t b) { return std::min(a, b); }
+    template <class Vector>
+    static void keep(Vector& extreme, const Vector& other)
+    {
+        extreme = extreme < other ? extreme : other;
+    }
 };
 
 template <class Extreme>
@@ -178,6 +199,216 @@ private:
     uint8_t* newer_ = nullptr; ///< the extremes of the lines from the split on
     uint8_t* columns_;
     std::array<uint8_t*, 2> spans_;
+};
+
+/// The extremes of boxes as wide on either side as `most_reach` at most, and `most_lines` high, in one pass
+/// over each row. A vector holds the extremes down the columns; the neighbours it needs along the row are its
+/// lanes shifted in from the vectors before and after it. Where these lie past the ends of the area, only the
+/// few bytes that the shifts take in are gathered, one by one.
+template <class Extreme>
+class NearExtremes {
+public:
+    static constexpr int most_reach = 2;
+    static constexpr int most_lines = 5;
+
+    static bool serves(const Reach& reach)
+    {
+        return reach.left == reach.right && reach.left >= 1 && reach.left <= most_reach &&
+               reach.height() <= most_lines;
+    }
+
+    /// Writes the extremes of all the area's rows; `bound` holds the area and lies inside the image.
+    static void write(const Boxes& boxes, const lrect& bound, const Target& to)
+    {
+        const ptrdiff_t channels = boxes.img->spec;
+        const Plan plan{.pixels = boxes.img->pixels,
+                        .pitch = boxes.img->pitch,
+                        .base = boxes.area.left * channels,
+                        .count = boxes.width() * channels,
+                        .low = bound.left * channels,
+                        .high = bound.right * channels,
+                        .top = boxes.area.top - boxes.reach.up,
+                        .first_line = bound.top,
+                        .last_line = bound.bottom - 1,
+                        .lines = boxes.reach.height(),
+                        .out = to.origin,
+                        .out_pitch = to.pitch,
+                        .rows = to.height};
+        const bool tall = plan.lines > 3;
+        const bool wide = boxes.reach.left > 1;
+        if (channels == 1)
+            return by_size<1>(plan, tall, wide);
+        return by_size<3>(plan, tall, wide);
+    }
+
+private:
+    struct Plan {
+        uint8_t* pixels;
+        ptrdiff_t pitch;
+        ptrdiff_t base;  ///< where in a line the area begins
+        ptrdiff_t count; ///< bytes in a row of the area
+        ptrdiff_t low;   ///< the bound, in bytes of a line
+        ptrdiff_t high;
+        int64_t top; ///< the first line of the first box, which may lie outside the bound
+        int64_t first_line;
+        int64_t last_line;
+        int64_t lines; ///< in a box
+        uint8_t* out;
+        ptrdiff_t out_pitch;
+        int64_t rows;
+    };
+
+    template <int channels>
+    static void by_size(const Plan& plan, bool tall, bool wide)
+    {
+        if (tall)
+            return wide ? vectorised_lanes<Rows<most_lines, 2, channels>>(plan)
+                        : vectorised_lanes<Rows<most_lines, 1, channels>>(plan);
+        return wide ? vectorised_lanes<Rows<3, 2, channels>>(plan)
+                    : vectorised_lanes<Rows<3, 1, channels>>(plan);
+    }
+
+    /// `slots` lines, of which the unused repeat the last, and a reach of `reach` pixels on either side.
+    template <int slots, int reach, int channels>
+    struct Rows {
+        static constexpr int shifted = reach * channels; ///< the most bytes taken in from a neighbour
+
+        using Lines = std::array<const uint8_t*, slots>;
+
+        /// The extreme down the lines at byte `x` of the area.
+        static uint8_t down(const Lines& lines, ptrdiff_t x)
+        {
+            uint8_t extreme = lines[0][x];
+#pragma GCC unroll 8
+            for (int k = 1; k < slots; ++k)
+                extreme = Extreme::of(extreme, lines[k][x]);
+            return extreme;
+        }
+
+        template <class Vector>
+        static void down(const Lines& lines, ptrdiff_t x, Vector& extreme)
+        {
+            std::memcpy(&extreme, lines[0] + x, sizeof(Vector));
+#pragma GCC unroll 8
+            for (int k = 1; k < slots; ++k) {
+                Vector next;
+                std::memcpy(&next, lines[k] + x, sizeof(Vector));
+                Extreme::keep(extreme, next);
+            }
+        }
+
+        /// The vector from byte `x` on, where only its first or last `shifted` bytes are wanted.
+        template <class Vector>
+        static void gathered(const Plan& plan, const Lines& lines, ptrdiff_t x, bool first, Vector& out)
+        {
+            constexpr int bytes = sizeof(Vector);
+            uint8_t values[bytes];
+            std::memset(values, Extreme::neutral, bytes);
+            for (int k = 0; k < shifted; ++k) {
+                const int i = first ? k : bytes - shifted + k;
+                const ptrdiff_t at = plan.base + x + i;
+                if (at >= plan.low && at < plan.high)
+                    values[i] = down(lines, x + i);
+            }
+            std::memcpy(&out, values, bytes);
+        }
+
+        template <int distance, class Vector, size_t... lane>
+        static void keep_shifted(Vector& extreme, const Vector& before, const Vector& middle,
+                                 const Vector& after, std::index_sequence<lane...>)
+        {
+            constexpr size_t size = sizeof...(lane);
+#ifdef __SSE2__
+            if constexpr (size == 16) {
+                // Without a byte shuffle, as in the narrowest vectors, whole-vector shifts do it in three
+                // steps.
+                const auto lanes = [](__m128i bytes) { return reinterpret_cast<Vector&>(bytes); };
+                const __m128i low = reinterpret_cast<const __m128i&>(before);
+                const __m128i mid = reinterpret_cast<const __m128i&>(middle);
+                const __m128i high = reinterpret_cast<const __m128i&>(after);
+                Extreme::keep(extreme, lanes(_mm_or_si128(_mm_slli_si128(mid, distance),
+                                                          _mm_srli_si128(low, 16 - distance))));
+                Extreme::keep(extreme, lanes(_mm_or_si128(_mm_srli_si128(mid, distance),
+                                                          _mm_slli_si128(high, 16 - distance))));
+                return;
+            }
+#endif
+            Extreme::keep(extreme, __builtin_shufflevector(before, middle, (lane + size - distance)...));
+            Extreme::keep(extreme, __builtin_shufflevector(middle, after, (lane + distance)...));
+        }
+
+        /// Writes the extremes of the vector `middle`, which begins at byte `x`.
+        template <class Vector>
+        static void put(const Vector& before, const Vector& middle, const Vector& after, uint8_t* out)
+        {
+            constexpr auto lanes = std::make_index_sequence<sizeof(Vector)>{};
+            Vector extreme = middle;
+            keep_shifted<channels>(extreme, before, middle, after, lanes);
+            if constexpr (reach > 1)
+                keep_shifted<2 * channels>(extreme, before, middle, after, lanes);
+            std::memcpy(out, &extreme, sizeof(Vector));
+        }
+
+        /// A row narrower than a vector, byte by byte.
+        static void put_narrow(const Plan& plan, const Lines& lines, uint8_t* out)
+        {
+            for (ptrdiff_t x = 0; x < plan.count; ++x) {
+                uint8_t extreme = down(lines, x);
+                for (ptrdiff_t d = -shifted; d <= shifted; d += channels) {
+                    const ptrdiff_t at = plan.base + x + d;
+                    if (at >= plan.low && at < plan.high)
+                        extreme = Extreme::of(extreme, down(lines, x + d));
+                }
+                out[x] = extreme;
+            }
+        }
+
+        template <int bytes>
+        static void run(Plan plan)
+        {
+            using Vector = Lanes<uint8_t, bytes>;
+            const ptrdiff_t count = plan.count;
+            for (int64_t y = 0; y < plan.rows; ++y) {
+                Lines lines;
+                for (int k = 0; k < slots; ++k) {
+                    const int64_t line = plan.top + y + std::min<int64_t>(k, plan.lines - 1);
+                    lines[k] = plan.pixels + std::clamp(line, plan.first_line, plan.last_line) * plan.pitch +
+                               plan.base;
+                }
+                uint8_t* out = plan.out + y * plan.out_pitch;
+                if (count < bytes) {
+                    put_narrow(plan, lines, out);
+                    continue;
+                }
+                Vector before;
+                Vector middle;
+                Vector after;
+                gathered(plan, lines, -bytes, false, before);
+                down(lines, 0, middle);
+                ptrdiff_t x = 0;
+                for (; x + 2 * bytes <= count; x += bytes) {
+                    down(lines, x + bytes, after);
+                    put(before, middle, after, out + x);
+                    before = middle;
+                    middle = after;
+                }
+                // From `x` on there are at least one and less than two vectors' worth, the last of which
+                // ends with the row.
+                gathered(plan, lines, x + bytes, true, after);
+                put(before, middle, after, out + x);
+                if (x + bytes < count) {
+                    x = count - bytes;
+                    if (x >= bytes)
+                        down(lines, x - bytes, before);
+                    else
+                        gathered(plan, lines, x - bytes, false, before);
+                    down(lines, x, middle);
+                    gathered(plan, lines, count, true, after);
+                    put(before, middle, after, out + x);
+                }
+            }
+        }
+    };
 };
 
 } // namespace vek

@@ -18,7 +18,12 @@ lrect bound_of(const MorphologyFilter*, const Boxes& boxes)
 template <class Op, class Extreme>
 int write_extremes(Op* self, const Boxes& boxes, const Target& to, Scratch& scratch)
 {
-    BoxExtremes<Extreme> extremes(boxes, bound_of(self, boxes), scratch);
+    const lrect bound = bound_of(self, boxes);
+    if (NearExtremes<Extreme>::serves(boxes.reach)) {
+        NearExtremes<Extreme>::write(boxes, bound, to);
+        return 0;
+    }
+    BoxExtremes<Extreme> extremes(boxes, bound, scratch);
     for (int32_t y = 0; y < to.height; ++y)
         extremes.next_row(to.row(y));
     return 0;
