@@ -112,6 +112,13 @@ TEST(Variance, OfGreyIsScaledAbsolutely)
 
     bwvarop_config(&op, 1, 0);
     EXPECT_TRUE(same_image(filtered(line_of({0, 0, 255, 0, 0}), &op), line_of({0, 224, 224, 224, 0})));
+
+    // The box around x = 8 has a variance of exactly 15/255, which a product with a rounded reciprocal
+    // puts just below.
+    bwvarop_config(&op, 8, 3);
+    const Image steps = line_of({64, 64, 64, 64, 64, 64, 64, 64, 32, 0, 0, 0, 0, 0, 0, 0, 0});
+    const Image expected = line_of({0, 4, 7, 9, 11, 13, 14, 14, 15, 14, 14, 13, 11, 9, 7, 4, 0});
+    on_each_simd_level([&] { EXPECT_TRUE(same_image(filtered(steps, &op), expected)); });
 }
 
 TEST(Variance, OfColourIsScaledToTheLargest)
