@@ -1,9 +1,11 @@
 // Running sums along a line. Each depends on the one before, which no compiler vectorises; so a vector sums
 // its own lanes in a few doubling steps, and only one addition waits for the vector before it.
 //
-// With several channels a vector steps on by the most whole pixels that it holds, so that each lane keeps its
-// channel from one vector to the next and the totals carried over need no shuffle that the next vector would
-// wait for. The lanes beyond the step are stored twice, with the same sums.
+// In vectors of SSE2 and AVX2 whose 16-byte blocks hold whole pixels, the doubling steps stay inside the
+// blocks, which costs less, and one more step adds the sums of the block below. Otherwise a vector
+// steps on by the most whole pixels that it holds, so that each lane keeps its channel from one vector to the
+// next and the totals carried over need no shuffle that the next vector would wait for. The lanes beyond the
+// step are stored twice, with the same sums.
 #pragma once
 
 #include <vek/imglib/simd.h>
@@ -12,7 +14,55 @@
 #include <cstring>
 #include <utility>
 
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
+
 namespace vek {
+
+#ifdef __x86_64__
+/// Adds to each lane the one `distance` bytes below it in its 16-byte block: a byte shift that the compiler's
+/// own shuffles do not find.
+template <int bytes>
+constexpr bool shifts_in_blocks = bytes <= 32;
+
+template <int distance, class Vector>
+requires(sizeof(Vector) == 16) void add_shifted_in_blocks(Vector& values)
+{
+    values += reinterpret_cast<Vector>(_mm_slli_si128(reinterpret_cast<__m128i>(values), distance));
+}
+
+template <int distance, class Vector>
+requires(sizeof(Vector) == 32) [[VEK_AVX2]] void add_shifted_in_blocks(Vector& values)
+{
+    values += reinterpret_cast<Vector>(_mm256_slli_si256(reinterpret_cast<__m256i>(values), distance));
+}
+
+/// Adds to `values` the sums of the blocks below each block, and to `carry` those of all blocks, given the
+/// sums of each block in all its lanes.
+template <class Vector>
+requires(sizeof(Vector) == 16) void add_blocks(Vector&, Vector& carry, Vector sums)
+{
+    carry += sums;
+}
+
+template <class Vector>
+requires(sizeof(Vector) == 32) [[VEK_AVX2]] void add_blocks(Vector& values, Vector& carry, Vector sums)
+{
+    const auto own = reinterpret_cast<__m256i>(sums);
+    const auto below = reinterpret_cast<Vector>(_mm256_permute2x128_si256(own, own, 0x08));
+    values += below;
+    carry += sums + reinterpret_cast<Vector>(_mm256_permute2x128_si256(own, own, 0x01));
+}
+#else
+template <int bytes>
+constexpr bool shifts_in_blocks = false;
+
+template <int distance, class Vector>
+void add_shifted_in_blocks(Vector& values);
+template <class Vector>
+void add_blocks(Vector& values, Vector& carry, Vector sums);
+#endif
 
 /// Sums the terms of a line, each channel alone and wrapping round. `Line::term(i)` gives a term, and
 /// `Line::put(i, sum)` takes the sum up to it; `load` and `store` do the same for a whole vector.
@@ -26,9 +76,21 @@ public:
     {
         constexpr ptrdiff_t lanes = bytes / sizeof(Sum);
         constexpr ptrdiff_t step = lanes - lanes % channels;
+        constexpr ptrdiff_t block = 16 / sizeof(Sum);
         Sum totals[channels] = {};
         ptrdiff_t i = 0;
-        if constexpr (lanes > channels) {
+        if constexpr (shifts_in_blocks<bytes> && block > channels && block % channels == 0) {
+            Lanes<Sum, bytes> values;
+            Lanes<Sum, bytes> carry{};
+            for (; i + lanes <= count; i += lanes) {
+                line.load(i, values);
+                add_within_blocks<block, channels>(values, std::make_index_sequence<lanes>{});
+                add_blocks_before<block>(values, carry, std::make_index_sequence<lanes>{});
+                line.store(i, values);
+            }
+            for (int c = 0; c < channels; ++c)
+                totals[c] = carry[c];
+        } else if constexpr (lanes > channels) {
             Lanes<Sum, bytes> values;
             Lanes<Sum, bytes> carry{};
             for (; i + lanes <= count; i += step) {
@@ -45,6 +107,26 @@ public:
     }
 
 private:
+    template <ptrdiff_t block, ptrdiff_t distance, class Vector, size_t... lane>
+    static void add_within_blocks(Vector& values, std::index_sequence<lane...> all)
+    {
+        add_shifted_in_blocks<distance * sizeof(Sum)>(values);
+        if constexpr (2 * distance < block)
+            add_within_blocks<block, 2 * distance>(values, all);
+    }
+
+    /// Each block gains the sums of the blocks before it and `carry`, and `carry` the vector's sums.
+    template <ptrdiff_t block, class Vector, size_t... lane>
+    static void add_blocks_before(Vector& values, Vector& carry, std::index_sequence<lane...>)
+    {
+        // In every lane the sum of its block and channel.
+        const Vector own = __builtin_shufflevector(
+            values, values,
+            (ptrdiff_t(lane) / block * block + block - channels + ptrdiff_t(lane) % channels)...);
+        values += carry;
+        add_blocks(values, carry, own);
+    }
+
     template <size_t distance, class Vector, size_t... lane>
     static void add_lower_lanes(Vector& values, std::index_sequence<lane...> all)
     {
