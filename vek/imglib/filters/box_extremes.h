@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -322,10 +323,10 @@ private:
             if constexpr (size == 16) {
                 // Without a byte shuffle, as in the narrowest vectors, whole-vector shifts do it in three
                 // steps.
-                const auto lanes = [](__m128i bytes) { return reinterpret_cast<Vector&>(bytes); };
-                const __m128i low = reinterpret_cast<const __m128i&>(before);
-                const __m128i mid = reinterpret_cast<const __m128i&>(middle);
-                const __m128i high = reinterpret_cast<const __m128i&>(after);
+                const auto lanes = [](__m128i bytes) { return std::bit_cast<Vector>(bytes); };
+                const auto low = std::bit_cast<__m128i>(before);
+                const auto mid = std::bit_cast<__m128i>(middle);
+                const auto high = std::bit_cast<__m128i>(after);
                 Extreme::keep(extreme, lanes(_mm_or_si128(_mm_slli_si128(mid, distance),
                                                           _mm_srli_si128(low, 16 - distance))));
                 Extreme::keep(extreme, lanes(_mm_or_si128(_mm_srli_si128(mid, distance),
