@@ -64,10 +64,12 @@ TEST(Extremes, OnePointGrowsToExactlyTheBox)
 {
     const Image point = painted(imgspec_grey, 400, 90, [](int x, int y) { return x == 190 && y == 40; });
     Scoped<bwmaxop> op;
-    for (const int32_t r : {7, 8, 31, 32, 127, 128, INT32_MAX}) {
+    for (const int32_t r : {1, 2, 7, 8, 31, 32, 127, 128, INT32_MAX}) {
         bwmaxop_config(&op, r, r / 4);
         const auto inside = [r](int x, int y) { return std::abs(x - 190) <= r && std::abs(y - 40) <= r / 4; };
-        EXPECT_TRUE(same_image(filtered(point, &op), painted(imgspec_grey, 400, 90, inside))) << r;
+        on_each_simd_level([&] {
+            EXPECT_TRUE(same_image(filtered(point, &op), painted(imgspec_grey, 400, 90, inside))) << r;
+        });
     }
 }
 
