@@ -4,8 +4,8 @@
 // In vectors of SSE2 and AVX2 whose 16-byte blocks hold whole pixels, the doubling steps stay inside the
 // blocks, which costs less, and one more step adds the sums of the block below. Otherwise a vector
 // steps on by the most whole pixels that it holds, so that each lane keeps its channel from one vector to the
-// next and the totals carried over need no shuffle that the next vector would wait for. The lanes beyond the
-// step are stored twice, with the same sums.
+// next. Pixels of several channels need no shuffle at all: a vector of sums is the one a step before plus
+// the terms loaded at each whole pixel within the step.
 #pragma once
 
 #include <vek/imglib/simd.h>
@@ -90,6 +90,30 @@ public:
             }
             for (int c = 0; c < channels; ++c)
                 totals[c] = carry[c];
+        } else if constexpr (channels > 1 && lanes > channels) {
+            // The sums a step on are those a step before plus the terms of each channel within the step,
+            // which loads from memory shifted by whole pixels. The lanes beyond the step hold nothing useful;
+            // the next store, or the last few sums one by one, overwrite them.
+            if (count < step + lanes)
+                return add_one_by_one(line, 0, count, totals);
+            Sum first[lanes] = {};
+            for (; i < step; ++i)
+                line.put(i, first[i] = totals[i % channels] += line.term(i));
+            Lanes<Sum, bytes> sums;
+            std::memcpy(&sums, first, sizeof sums);
+            for (; i + lanes <= count; i += step) {
+                Lanes<Sum, bytes> terms;
+                line.load(i, terms);
+                Lanes<Sum, bytes> gained = terms;
+                for (ptrdiff_t back = channels; back < step; back += channels) {
+                    line.load(i - back, terms);
+                    gained += terms;
+                }
+                sums += gained;
+                line.store(i, sums);
+            }
+            for (int c = 0; c < channels; ++c)
+                totals[c] = sums[step - channels + c];
         } else if constexpr (lanes > channels) {
             Lanes<Sum, bytes> values;
             Lanes<Sum, bytes> carry{};
@@ -102,11 +126,16 @@ public:
             for (int c = 0; c < channels; ++c)
                 totals[c] = carry[c];
         }
+        add_one_by_one(line, i, count, totals);
+    }
+
+private:
+    static void add_one_by_one(Line line, ptrdiff_t i, ptrdiff_t count, Sum* totals)
+    {
         for (; i < count; ++i)
             line.put(i, totals[i % channels] += line.term(i));
     }
 
-private:
     template <ptrdiff_t block, ptrdiff_t distance, class Vector, size_t... lane>
     static void add_within_blocks(Vector& values, std::index_sequence<lane...> all)
     {
