@@ -58,22 +58,60 @@ inline void fill_stretch(uint8_t* row, ptrdiff_t begin, ptrdiff_t end, uint8_t g
     std::fill(row + begin, row + end, grey);
 }
 
-inline void fill_stretch(uint8_t* row, ptrdiff_t begin, ptrdiff_t end, rgb24 colour)
+/// With `vector_bytes`, the width of the vectors of the level that runs the code, at least 32, the stores of
+/// a long stretch keep to whole vectors of memory, from vectors that cost byte shuffles to make.
+template <int vector_bytes = 16>
+void fill_stretch(uint8_t* row, ptrdiff_t begin, ptrdiff_t end, rgb24 colour)
 {
     // A store may run into the next pixel, which must therefore belong to the stretch too. A vector holds ten
     // pixels and most of an eleventh, a word two and most of a third.
     const uint32_t pixel = colour.blue | colour.green << 8 | colour.red << 16;
     uint8_t* at = row + imgspec_colour * begin;
     uint8_t* const stop = row + imgspec_colour * end;
+    using Vector = Lanes<uint8_t, 32>;
+    constexpr ptrdiff_t size = sizeof(Vector);
     constexpr ptrdiff_t vector_pixels = 10;
     if (stop - at > imgspec_colour * vector_pixels) {
-        // A cast between vectors of one size keeps the bits.
-        const auto repeated = (Lanes<uint8_t, 32>)(Lanes<uint32_t, 32>{} + pixel);
-        const Lanes<uint8_t, 32> pixels =
+        // The bytes of the stretch from the first, second and third byte of a pixel on. A cast between
+        // vectors of one size keeps the bits.
+        const auto repeated = (Vector)(Lanes<uint32_t, 32>{} + pixel);
+        const Vector from_first =
             __builtin_shufflevector(repeated, repeated, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2,
                                     0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1);
+        if constexpr (vector_bytes >= size) {
+            const Vector from_second =
+                __builtin_shufflevector(repeated, repeated, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2,
+                                        0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2);
+            const Vector from_third =
+                __builtin_shufflevector(repeated, repeated, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0,
+                                        1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0);
+            // The aligned stores lie between a first and a last that may be anywhere. The last starts 32
+            // bytes, which is one byte past a whole pixel, before the end.
+            std::memcpy(at, &from_first, size);
+            std::memcpy(stop - size, &from_second, size);
+            uint8_t* next = at + size - reinterpret_cast<uintptr_t>(at + size) % size;
+            // Each store moves on by two bytes of a pixel, as 32 % 3 = 2.
+            const ptrdiff_t phase = (next - at) % imgspec_colour;
+            Vector turns[3];
+            turns[0] = phase == 0 ? from_first : phase == 1 ? from_second : from_third;
+            turns[1] = phase == 0 ? from_third : phase == 1 ? from_first : from_second;
+            turns[2] = phase == 0 ? from_second : phase == 1 ? from_third : from_first;
+            while (stop - next >= 3 * size) {
+                for (const Vector& turn : turns) {
+                    std::memcpy(next, &turn, size);
+                    next += size;
+                }
+            }
+            for (const Vector& turn : turns) {
+                if (stop - next < size)
+                    break;
+                std::memcpy(next, &turn, size);
+                next += size;
+            }
+            return;
+        }
         for (; stop - at > imgspec_colour * vector_pixels; at += imgspec_colour * vector_pixels)
-            std::memcpy(at, &pixels, sizeof pixels);
+            std::memcpy(at, &from_first, size);
     }
     const uint64_t word = pixel | uint64_t{pixel} << 24 | uint64_t{pixel} << 48;
     for (; stop - at > 2 * imgspec_colour; at += 2 * imgspec_colour)
@@ -87,6 +125,7 @@ inline void fill_stretch(uint8_t* row, ptrdiff_t begin, ptrdiff_t end, rgb24 col
 template <imgspec kind, bool two_level = false, int vector_bytes = 16>
 struct LabelRow {
     static constexpr ptrdiff_t block = 64;
+    static constexpr int level_bytes = vector_bytes;
 
     const uint8_t* pixels;
     ptrdiff_t width;

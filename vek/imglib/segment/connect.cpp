@@ -136,7 +136,7 @@ int label_components(Source from, Target to, bool background, buf* table, vect* 
     for (int32_t y = 0; y < from.height; ++y) {
         uint8_t* labels = to.row(y);
         Row{from.row(y), from.width}.for_each_stretch([&](ptrdiff_t begin, ptrdiff_t end) {
-            fill_stretch(labels, begin, end, label_colour(nodes[*label++].parent));
+            fill_stretch<Row::level_bytes>(labels, begin, end, label_colour(nodes[*label++].parent));
         });
     }
     return 0;
