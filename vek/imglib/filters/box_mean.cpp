@@ -2,6 +2,11 @@
 #include <vek/imglib/filters/box_sums.h>
 
 #include <bit>
+#include <type_traits>
+
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 
 namespace vek {
 
@@ -17,12 +22,79 @@ public:
 
     uint8_t operator()(uint16_t sum) const { return high_half(high_half(sum, factor_), scale_); }
 
+    uint16_t factor() const { return factor_; }
+    int shift() const { return shift_; }
+
 private:
     static uint16_t high_half(uint16_t a, uint16_t b) { return uint32_t{a} * b >> 16; }
 
     int shift_;
     uint16_t factor_;
     uint16_t scale_; ///< shifts by multiplying, which keeps the lanes 16 bits wide
+};
+
+#ifdef __x86_64__
+// The compiler widens the products of a 16-bit division to 32 bits before it narrows them to bytes; these
+// keep them in 16-bit lanes, which take the high half of a product in one instruction.
+
+/// Divides the sums of whole 16-byte vectors and gives how many.
+ptrdiff_t divide_short_vectors(const uint16_t* through, const uint16_t* before, uint8_t* out, ptrdiff_t count,
+                               const ShortDivision& divide)
+{
+    const __m128i factor = _mm_set1_epi16(static_cast<int16_t>(divide.factor()));
+    const __m128i shift = _mm_cvtsi32_si128(divide.shift());
+    const auto quotients = [&](ptrdiff_t i) {
+        const __m128i sums = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(through + i)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + i)));
+        return _mm_srl_epi16(_mm_mulhi_epu16(sums, factor), shift);
+    };
+    ptrdiff_t i = 0;
+    for (; i + 16 <= count; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_packus_epi16(quotients(i), quotients(i + 8)));
+    return i;
+}
+
+[[VEK_AVX2]] __m256i short_quotients(const uint16_t* through, const uint16_t* before, __m256i factor,
+                                     __m128i shift)
+{
+    const __m256i sums = _mm256_sub_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(through)),
+                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(before)));
+    return _mm256_srl_epi16(_mm256_mulhi_epu16(sums, factor), shift);
+}
+
+[[VEK_AVX2]] ptrdiff_t divide_short_vectors_avx2(const uint16_t* through, const uint16_t* before,
+                                                 uint8_t* out, ptrdiff_t count, const ShortDivision& divide)
+{
+    const __m256i factor = _mm256_set1_epi16(static_cast<int16_t>(divide.factor()));
+    const __m128i shift = _mm_cvtsi32_si128(divide.shift());
+    ptrdiff_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i low = short_quotients(through + i, before + i, factor, shift);
+        const __m256i high = short_quotients(through + i + 16, before + i + 16, factor, shift);
+        const __m256i bytes = _mm256_packus_epi16(low, high);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute4x64_epi64(bytes, 0xd8));
+    }
+    return i;
+}
+#endif
+
+/// Divides a row of 16-bit sums, whole vectors first.
+template <int channels>
+struct ShortRow {
+    template <int bytes>
+    static void run(SumRow<uint16_t, channels> sums, uint8_t* out, ptrdiff_t count, ShortDivision divide)
+    {
+        ptrdiff_t done = 0;
+#ifdef __x86_64__
+        if constexpr (bytes >= 32)
+            done = divide_short_vectors_avx2(sums.through, sums.before, out, count, divide);
+        else
+            done = divide_short_vectors(sums.through, sums.before, out, count, divide);
+#endif
+        for (ptrdiff_t i = done; i < count; ++i)
+            out[i] = divide(sums[i]);
+    }
 };
 
 /// With half a unit added, a quotient is at least 1 / (2 divisor) away from any whole number. That is more
@@ -54,9 +126,14 @@ template <class Sum, int channels, class Division>
 void write_means(const Boxes& boxes, const Target& to, Scratch& scratch, Division divide)
 {
     BoxSums<Sum, channels, ValueTerm> sums(boxes, scratch);
-    for (int32_t y = 0; y < to.height; ++y)
-        vectorised<divide_row<SumRow<Sum, channels>, Division>>(sums.next_row(), to.row(y),
-                                                                boxes.width() * channels, divide);
+    for (int32_t y = 0; y < to.height; ++y) {
+        if constexpr (std::is_same_v<Division, ShortDivision>)
+            vectorised_lanes<ShortRow<channels>>(sums.next_row(), to.row(y), boxes.width() * channels,
+                                                 divide);
+        else
+            vectorised<divide_row<SumRow<Sum, channels>, Division>>(sums.next_row(), to.row(y),
+                                                                    boxes.width() * channels, divide);
+    }
 }
 
 template <int channels>
