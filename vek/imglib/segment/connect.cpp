@@ -1,6 +1,6 @@
-// Two passes, both over stretches of equal value and not over pixels. The first gives each stretch a
-// provisional label and lists it, in raster order; the destination is left alone until the second, which
-// fills each stretch with the root of its label.
+// Two passes, both over stretches of equal value and not over pixels. The first finds where the stretches
+// start, gives each a provisional label and lists it, in raster order; the destination is left alone until
+// the second, which fills each stretch with the root of its label.
 
 #include <vek/imglib/regions/label.h>
 #include <vek/imglib/segment/connect.h>
@@ -65,10 +65,11 @@ private:
 };
 
 /// The first pass over one line. Nothing new can happen between the places where a stretch starts, in this
-/// line or in the one above. Lists the labels of the line's stretches, and gives how many there are, or -1
-/// when the labels run out.
+/// line or in the one above. Keeps where the line's stretches start, as Row::starts() gives them, and lists
+/// their labels; gives how many there are, or -1 when the labels run out.
 template <class Row>
 ptrdiff_t label_row(Source from, int32_t y, bool background, LabelForest& forest,
+                    const uint64_t* starts_above_line, uint64_t* __restrict starts_line,
                     const uint32_t* labels_above, uint32_t* __restrict labels)
 {
     const bool has_above = y > 0;
@@ -78,9 +79,9 @@ ptrdiff_t label_row(Source from, int32_t y, bool background, LabelForest& forest
     uint32_t label = 0;
     uint32_t label_above = 0;
 
-    for (ptrdiff_t first = 0; first < from.width; first += Row::block) {
-        const uint64_t starts = row.starts(first);
-        const uint64_t starts_above = has_above ? above.starts(first) : 0;
+    for (ptrdiff_t first = 0, word = 0; first < from.width; first += Row::block, ++word) {
+        const uint64_t starts = starts_line[word] = row.starts(first);
+        const uint64_t starts_above = has_above ? starts_above_line[word] : 0;
         for (uint64_t places = starts | starts_above; places; places &= places - 1) {
             const int bit = std::countr_zero(places);
             const ptrdiff_t x = first + bit;
@@ -115,16 +116,24 @@ bool make_room(vect* list, size_t used, size_t more)
 }
 
 template <class Row>
-int label_components(Source from, Target to, bool background, buf* table, vect* stretches)
+int label_components(Source from, Target to, bool background, buf* table, vect* stretches, buf* starts)
 {
+    // The places where stretches start, a word for each block of a line, are read again by the second pass.
+    const ptrdiff_t words = (from.width + Row::block - 1) / Row::block;
+    const uint64_t bytes = uint64_t{sizeof(uint64_t)} * words * from.height;
+    if (bytes > UINT32_MAX || (bytes > starts->size && buf_resize(starts, bytes) < 0))
+        return -1;
+    auto* const places = reinterpret_cast<uint64_t*>(starts->data);
+
     LabelForest forest(table);
     size_t count = 0;
     size_t line_above = 0;
     for (int32_t y = 0; y < from.height; ++y) {
         if (!make_room(stretches, count, from.width))
             return -1;
-        const ptrdiff_t found = label_row<Row>(from, y, background, forest, stretches->data + line_above,
-                                               stretches->data + count);
+        uint64_t* line = places + y * words;
+        const ptrdiff_t found = label_row<Row>(from, y, background, forest, y > 0 ? line - words : line, line,
+                                               stretches->data + line_above, stretches->data + count);
         if (found < 0)
             return -1;
         line_above = count;
@@ -135,9 +144,21 @@ int label_components(Source from, Target to, bool background, buf* table, vect* 
     const uint32_t* label = stretches->data;
     for (int32_t y = 0; y < from.height; ++y) {
         uint8_t* labels = to.row(y);
-        Row{from.row(y), from.width}.for_each_stretch([&](ptrdiff_t begin, ptrdiff_t end) {
+        const uint64_t* line = places + y * words;
+        const auto fill = [&](ptrdiff_t begin, ptrdiff_t end) {
             fill_stretch<Row::level_bytes>(labels, begin, end, label_colour(nodes[*label++].parent));
-        });
+        };
+        // The first stretch starts at 0.
+        ptrdiff_t begin = 0;
+        for (ptrdiff_t word = 0; word < words; ++word)
+            for (uint64_t bits = line[word] & (word == 0 ? ~uint64_t{1} : ~uint64_t{0}); bits;
+                 bits &= bits - 1) {
+                const ptrdiff_t end = word * Row::block + std::countr_zero(bits);
+                fill(begin, end);
+                begin = end;
+            }
+        if (from.width > 0)
+            fill(begin, from.width);
     }
     return 0;
 }
@@ -145,9 +166,10 @@ int label_components(Source from, Target to, bool background, buf* table, vect* 
 template <imgspec kind, bool two_level>
 struct Labelling {
     template <int bytes>
-    static int run(Source from, Target to, bool background, buf* table, vect* stretches)
+    static int run(Source from, Target to, bool background, buf* table, vect* stretches, buf* starts)
     {
-        return label_components<LabelRow<kind, two_level, bytes>>(from, to, background, table, stretches);
+        return label_components<LabelRow<kind, two_level, bytes>>(from, to, background, table, stretches,
+                                                                  starts);
     }
 };
 
@@ -159,9 +181,10 @@ int label_image(ComponentLabeller* self, const imgdscr* src, const lrect* srcrec
         return -1;
     const auto [from, to] = fit_windows(src, srcrect, dst, dstrect);
     if (self->twolevel)
-        return vectorised_lanes<Labelling<kind, true>>(from, to, true, &self->table, &self->stretches);
+        return vectorised_lanes<Labelling<kind, true>>(from, to, true, &self->table, &self->stretches,
+                                                       &self->starts);
     return vectorised_lanes<Labelling<kind, false>>(from, to, self->background != 0, &self->table,
-                                                    &self->stretches);
+                                                    &self->stretches, &self->starts);
 }
 
 int allocate_table(ComponentLabeller* self)
@@ -173,6 +196,7 @@ void free_table(ComponentLabeller* self)
 {
     buf_term(&self->table);
     vect_term(&self->stretches);
+    buf_term(&self->starts);
 }
 
 int configure(ComponentLabeller* self, bool32 twolevel, bool32 background)

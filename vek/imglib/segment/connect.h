@@ -15,6 +15,7 @@ struct ComponentLabeller : img2op {
     bool32 background; ///< the value 0 belongs to no component, and gets the label 0
     buf table;         ///< the forest of labels; it grows only for pictures that need over 500,000
     vect stretches;    ///< the label of each stretch of equal value, in raster order
+    buf starts;        ///< where the stretches start, a bit for each pixel
 };
 
 struct bwconnect4op : ComponentLabeller {};
