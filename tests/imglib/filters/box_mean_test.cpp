@@ -27,20 +27,27 @@ TEST(BoxMean, IsTheMeanOfTheBoxWithTheEdgesRepeated)
 
 TEST(BoxMean, DividesExactlyOnBothSidesOfEveryWholeQuotient)
 {
-    // Each line is flat but for one pixel, so its boxes sum to a multiple of their size or to one less.
-    const Image src = painted(imgspec_grey, 3, 255, [](int x, int y) { return x == 1 ? y : y + 1; });
-    std::vector<int32_t> radii{4095, 4096, 70'000, 4'210'751, 4'210'752, INT32_MAX};
-    for (int32_t rx = 2; rx < 200; ++rx)
+    // Each line is flat but for one pixel, which every box takes in once, so the boxes sum to a multiple of
+    // their size or to one less. A quotient that rises with the sum and is right on both sides of every
+    // multiple is right for every sum; and as boxes have an odd number of pixels, the widths give every size
+    // that a float divides. Lines as wide as 64 pixels, which the larger boxes span, fill whole vectors.
+    const auto lines = [](int width, int odd, int others) {
+        return painted(imgspec_grey, width, 255,
+                       [=](int x, int y) { return y + (x == width / 2 ? odd : others); });
+    };
+    std::vector<int32_t> radii{4096, 70'000, 4'210'751, 4'210'752, INT32_MAX};
+    for (int32_t rx = 2; rx <= 4095; ++rx)
         radii.push_back(rx);
-    const Image lowered = painted(imgspec_grey, 3, 255, [](int, int y) { return y; });
-    const Image flat = painted(imgspec_grey, 3, 255, [](int, int y) { return y + 1; });
 
     Scoped<bwrectop> op;
-    for (const int32_t rx : radii) {
-        bwrectop_config(&op, rx, 0);
-        EXPECT_TRUE(same_image(filtered(src, &op), lowered)) << rx;
-        EXPECT_TRUE(same_image(filtered(flat, &op), flat)) << rx;
-    }
+    on_each_simd_level([&] {
+        for (const int32_t rx : radii) {
+            const int width = rx < 32 ? 3 : 64;
+            bwrectop_config(&op, rx, 0);
+            EXPECT_TRUE(same_image(filtered(lines(width, 0, 1), &op), lines(width, 0, 0))) << rx;
+            EXPECT_TRUE(same_image(filtered(lines(width, 1, 1), &op), lines(width, 1, 1))) << rx;
+        }
+    });
 }
 
 } // namespace

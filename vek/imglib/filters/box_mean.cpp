@@ -2,6 +2,7 @@
 #include <vek/imglib/filters/box_sums.h>
 
 #include <bit>
+#include <cmath>
 #include <type_traits>
 
 #ifdef __x86_64__
@@ -38,8 +39,8 @@ private:
 // keep them in 16-bit lanes, which take the high half of a product in one instruction.
 
 /// Divides the sums of whole 16-byte vectors and gives how many.
-ptrdiff_t divide_short_vectors(const uint16_t* through, const uint16_t* before, uint8_t* out, ptrdiff_t count,
-                               const ShortDivision& divide)
+ptrdiff_t divide_vectors(const uint16_t* through, const uint16_t* before, uint8_t* out, ptrdiff_t count,
+                         const ShortDivision& divide)
 {
     const __m128i factor = _mm_set1_epi16(static_cast<int16_t>(divide.factor()));
     const __m128i shift = _mm_cvtsi32_si128(divide.shift());
@@ -63,8 +64,8 @@ ptrdiff_t divide_short_vectors(const uint16_t* through, const uint16_t* before, 
     return _mm256_srl_epi16(_mm256_mulhi_epu16(sums, factor), shift);
 }
 
-[[VEK_AVX2]] ptrdiff_t divide_short_vectors_avx2(const uint16_t* through, const uint16_t* before,
-                                                 uint8_t* out, ptrdiff_t count, const ShortDivision& divide)
+[[VEK_AVX2]] ptrdiff_t divide_vectors_avx2(const uint16_t* through, const uint16_t* before, uint8_t* out,
+                                           ptrdiff_t count, const ShortDivision& divide)
 {
     const __m256i factor = _mm256_set1_epi16(static_cast<int16_t>(divide.factor()));
     const __m128i shift = _mm_cvtsi32_si128(divide.shift());
@@ -79,61 +80,122 @@ ptrdiff_t divide_short_vectors(const uint16_t* through, const uint16_t* before, 
 }
 #endif
 
-/// Divides a row of 16-bit sums, whole vectors first.
-template <int channels>
-struct ShortRow {
+/// With half a unit added, a quotient is at least 1 / (2 divisor) away from any whole number, which is more
+/// than the rounding of a double can move it.
+class RealDivision {
+public:
+    explicit RealDivision(double divisor) : reciprocal_(1 / divisor) {}
+
+    uint8_t operator()(auto sum) const
+    {
+        return static_cast<int32_t>((static_cast<double>(sum) + 0.5) * reciprocal_);
+    }
+
+private:
+    double reciprocal_;
+};
+
+constexpr double largest_float_divisor = 1 << 13;
+
+/// Divides sums up to 255 times a divisor of at most `largest_float_divisor` by multiplying with a float.
+///
+/// The reciprocal is rounded up, by less than 2^-23 of itself; so the product of a sum q divisor + r, with
+/// r below the divisor, lies from q up to q + 1 - 1 / divisor + 255 * 2^-23. That is more than 2^-17, half
+/// a unit in the last place of a quotient, below q + 1, and the product rounds to no whole number but q.
+class FloatDivision {
+public:
+    explicit FloatDivision(double divisor) : reciprocal_(static_cast<float>(1 / divisor))
+    {
+        if (static_cast<double>(reciprocal_) * divisor < 1)
+            reciprocal_ = std::nextafter(reciprocal_, 1.0f);
+    }
+
+    uint8_t operator()(int32_t sum) const
+    {
+        return static_cast<int32_t>(static_cast<float>(sum) * reciprocal_);
+    }
+
+    float reciprocal() const { return reciprocal_; }
+
+private:
+    float reciprocal_;
+};
+
+#ifdef __x86_64__
+ptrdiff_t divide_vectors(const uint32_t* through, const uint32_t* before, uint8_t* out, ptrdiff_t count,
+                         const FloatDivision& divide)
+{
+    const __m128 reciprocal = _mm_set1_ps(divide.reciprocal());
+    __m128i quotients[4];
+    ptrdiff_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        for (int part = 0; part < 4; ++part) {
+            const __m128i sums =
+                _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(through + i + 4 * part)),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + i + 4 * part)));
+            quotients[part] = _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(sums), reciprocal));
+        }
+        const __m128i low = _mm_packs_epi32(quotients[0], quotients[1]);
+        const __m128i high = _mm_packs_epi32(quotients[2], quotients[3]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    }
+    return i;
+}
+
+[[VEK_AVX2]] __m256i float_quotients(const uint32_t* through, const uint32_t* before, __m256 reciprocal)
+{
+    const __m256i sums = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(through)),
+                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(before)));
+    return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sums), reciprocal));
+}
+
+[[VEK_AVX2]] ptrdiff_t divide_vectors_avx2(const uint32_t* through, const uint32_t* before, uint8_t* out,
+                                           ptrdiff_t count, const FloatDivision& divide)
+{
+    const __m256 reciprocal = _mm256_set1_ps(divide.reciprocal());
+    // The packs interleave the 32-bit groups of the four vectors, which one permutation sorts.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    ptrdiff_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i low = _mm256_packs_epi32(float_quotients(through + i, before + i, reciprocal),
+                                               float_quotients(through + i + 8, before + i + 8, reciprocal));
+        const __m256i high =
+            _mm256_packs_epi32(float_quotients(through + i + 16, before + i + 16, reciprocal),
+                               float_quotients(through + i + 24, before + i + 24, reciprocal));
+        const __m256i bytes = _mm256_packus_epi16(low, high);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permutevar8x32_epi32(bytes, order));
+    }
+    return i;
+}
+#endif
+
+/// Divides a row of sums, whole vectors first where the division has instructions of its own.
+template <class Sum, int channels, class Division>
+struct DivideRow {
     template <int bytes>
-    static void run(SumRow<uint16_t, channels> sums, uint8_t* out, ptrdiff_t count, ShortDivision divide)
+    static void run(SumRow<Sum, channels> sums, uint8_t* __restrict out, ptrdiff_t count, Division divide)
     {
         ptrdiff_t done = 0;
 #ifdef __x86_64__
-        if constexpr (bytes >= 32)
-            done = divide_short_vectors_avx2(sums.through, sums.before, out, count, divide);
-        else
-            done = divide_short_vectors(sums.through, sums.before, out, count, divide);
+        if constexpr (!std::is_same_v<Division, RealDivision>) {
+            if constexpr (bytes >= 32)
+                done = divide_vectors_avx2(sums.through, sums.before, out, count, divide);
+            else
+                done = divide_vectors(sums.through, sums.before, out, count, divide);
+        }
 #endif
         for (ptrdiff_t i = done; i < count; ++i)
             out[i] = divide(sums[i]);
     }
 };
 
-/// With half a unit added, a quotient is at least 1 / (2 divisor) away from any whole number. That is more
-/// than the rounding of a double can move it, and up to `largest_float_divisor` more than that of a float.
-template <class Real>
-class RealDivision {
-public:
-    explicit RealDivision(double divisor) : reciprocal_(static_cast<Real>(1 / divisor)) {}
-
-    uint8_t operator()(auto sum) const
-    {
-        return static_cast<int32_t>((static_cast<Real>(sum) + Real{0.5}) * reciprocal_);
-    }
-
-private:
-    Real reciprocal_;
-};
-
-constexpr double largest_float_divisor = 1 << 13;
-
-template <class Row, class Division>
-void divide_row(Row sums, uint8_t* __restrict out, ptrdiff_t count, Division divide)
-{
-    for (ptrdiff_t i = 0; i < count; ++i)
-        out[i] = divide(sums[i]);
-}
-
 template <class Sum, int channels, class Division>
 void write_means(const Boxes& boxes, const Target& to, Scratch& scratch, Division divide)
 {
     BoxSums<Sum, channels, ValueTerm> sums(boxes, scratch);
-    for (int32_t y = 0; y < to.height; ++y) {
-        if constexpr (std::is_same_v<Division, ShortDivision>)
-            vectorised_lanes<ShortRow<channels>>(sums.next_row(), to.row(y), boxes.width() * channels,
-                                                 divide);
-        else
-            vectorised<divide_row<SumRow<Sum, channels>, Division>>(sums.next_row(), to.row(y),
-                                                                    boxes.width() * channels, divide);
-    }
+    for (int32_t y = 0; y < to.height; ++y)
+        vectorised_lanes<DivideRow<Sum, channels, Division>>(sums.next_row(), to.row(y),
+                                                             boxes.width() * channels, divide);
 }
 
 template <int channels>
@@ -143,10 +205,10 @@ int box_mean(BoxFilter*, const Boxes& boxes, const Target& to, Scratch& scratch)
     if (pixels > 1 && pixels * ValueTerm::largest <= INT16_MAX)
         write_means<uint16_t, channels>(boxes, to, scratch, ShortDivision(static_cast<uint32_t>(pixels)));
     else if (pixels <= largest_float_divisor)
-        write_means<uint32_t, channels>(boxes, to, scratch, RealDivision<float>(pixels));
+        write_means<uint32_t, channels>(boxes, to, scratch, FloatDivision(pixels));
     else
         return with_sum_type(boxes.reach, ValueTerm::largest, [&]<class Sum>(Sum) {
-            write_means<Sum, channels>(boxes, to, scratch, RealDivision<double>(pixels));
+            write_means<Sum, channels>(boxes, to, scratch, RealDivision(pixels));
         });
     return 0;
 }
