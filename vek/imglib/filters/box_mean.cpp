@@ -91,6 +91,8 @@ public:
         return static_cast<int32_t>((static_cast<double>(sum) + 0.5) * reciprocal_);
     }
 
+    double reciprocal() const { return reciprocal_; }
+
 private:
     double reciprocal_;
 };
@@ -149,23 +151,48 @@ ptrdiff_t divide_vectors(const uint32_t* through, const uint32_t* before, uint8_
     return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sums), reciprocal));
 }
 
-[[VEK_AVX2]] ptrdiff_t divide_vectors_avx2(const uint32_t* through, const uint32_t* before, uint8_t* out,
-                                           ptrdiff_t count, const FloatDivision& divide)
+[[VEK_AVX2]] __m128i quarter_quotients(__m128i sums, __m256d reciprocal)
 {
-    const __m256 reciprocal = _mm256_set1_ps(divide.reciprocal());
+    return _mm256_cvttpd_epi32(
+        _mm256_mul_pd(_mm256_add_pd(_mm256_cvtepi32_pd(sums), _mm256_set1_pd(0.5)), reciprocal));
+}
+
+[[VEK_AVX2]] __m256i double_quotients(const uint32_t* through, const uint32_t* before, __m256d reciprocal)
+{
+    const __m256i sums = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(through)),
+                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(before)));
+    return _mm256_setr_m128i(quarter_quotients(_mm256_castsi256_si128(sums), reciprocal),
+                             quarter_quotients(_mm256_extracti128_si256(sums, 1), reciprocal));
+}
+
+/// Packs the quotients of 32 sums, which `quotients` gives eight at a time.
+[[VEK_AVX2]] ptrdiff_t pack_quotients(const uint32_t* through, const uint32_t* before, uint8_t* out,
+                                      ptrdiff_t count, auto reciprocal, auto quotients)
+{
     // The packs interleave the 32-bit groups of the four vectors, which one permutation sorts.
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     ptrdiff_t i = 0;
     for (; i + 32 <= count; i += 32) {
-        const __m256i low = _mm256_packs_epi32(float_quotients(through + i, before + i, reciprocal),
-                                               float_quotients(through + i + 8, before + i + 8, reciprocal));
-        const __m256i high =
-            _mm256_packs_epi32(float_quotients(through + i + 16, before + i + 16, reciprocal),
-                               float_quotients(through + i + 24, before + i + 24, reciprocal));
+        const __m256i low = _mm256_packs_epi32(quotients(through + i, before + i, reciprocal),
+                                               quotients(through + i + 8, before + i + 8, reciprocal));
+        const __m256i high = _mm256_packs_epi32(quotients(through + i + 16, before + i + 16, reciprocal),
+                                                quotients(through + i + 24, before + i + 24, reciprocal));
         const __m256i bytes = _mm256_packus_epi16(low, high);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permutevar8x32_epi32(bytes, order));
     }
     return i;
+}
+
+[[VEK_AVX2]] ptrdiff_t divide_vectors_avx2(const uint32_t* through, const uint32_t* before, uint8_t* out,
+                                           ptrdiff_t count, const FloatDivision& divide)
+{
+    return pack_quotients(through, before, out, count, _mm256_set1_ps(divide.reciprocal()), float_quotients);
+}
+
+[[VEK_AVX2]] ptrdiff_t divide_vectors_avx2(const uint32_t* through, const uint32_t* before, uint8_t* out,
+                                           ptrdiff_t count, const RealDivision& divide)
+{
+    return pack_quotients(through, before, out, count, _mm256_set1_pd(divide.reciprocal()), double_quotients);
 }
 #endif
 
@@ -177,12 +204,10 @@ struct DivideRow {
     {
         ptrdiff_t done = 0;
 #ifdef __x86_64__
-        if constexpr (!std::is_same_v<Division, RealDivision>) {
-            if constexpr (bytes >= 32)
-                done = divide_vectors_avx2(sums.through, sums.before, out, count, divide);
-            else
-                done = divide_vectors(sums.through, sums.before, out, count, divide);
-        }
+        if constexpr (bytes >= 32 && sizeof(Sum) <= sizeof(uint32_t))
+            done = divide_vectors_avx2(sums.through, sums.before, out, count, divide);
+        else if constexpr (!std::is_same_v<Division, RealDivision>)
+            done = divide_vectors(sums.through, sums.before, out, count, divide);
 #endif
         for (ptrdiff_t i = done; i < count; ++i)
             out[i] = divide(sums[i]);
