@@ -1,10 +1,10 @@
 // The minimum and maximum kernel: for every pixel of an area, the extreme of its box, row after row.
 //
 // The box is cut at a bounding rectangle, and each channel is taken alone. Nothing depends on the picture's
-// content. A box of up to five pixels across and five lines, as wide on either side, is taken in one pass
-// over each row, with nothing in memory between: each vector holds the extremes down the columns, and takes
-// its neighbours along the row from the lanes of the vectors on either side. Lines above and below the bound
-// repeat the nearest, which leaves every extreme as it was.
+// content. A box of three or five pixels across and up to five lines is taken in one pass over each row,
+// with nothing in memory between: each vector holds the extremes down the columns, and takes its neighbours
+// along the row from the lanes of the vectors on either side. Lines above and below the bound repeat the
+// nearest, which leaves every extreme as it was.
 //
 // Any other box goes through two passes. Down the columns, a box of a few lines is taken in one pass over
 // them; the lines of a taller one are a queue made of two stacks, which costs three comparisons per byte for
@@ -202,10 +202,10 @@ private:
     std::array<uint8_t*, 2> spans_;
 };
 
-/// The extremes of boxes as wide on either side as `most_reach` at most, and `most_lines` high, in one pass
-/// over each row. A vector holds the extremes down the columns; the neighbours it needs along the row are its
-/// lanes shifted in from the vectors before and after it. Where these lie past the ends of the area, only the
-/// few bytes that the shifts take in are gathered, one by one.
+/// The extremes of boxes that reach as far on either side, by 1 to `most_reach` pixels, and are at most
+/// `most_lines` high, in one pass over each row. A vector holds the extremes down the columns; the neighbours
+/// it needs along the row are its lanes shifted in from the vectors before and after it. Where these lie past
+/// the ends of the area, only the few bytes that the shifts take in are gathered, one by one.
 template <class Extreme>
 class NearExtremes {
 public:
