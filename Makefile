@@ -5,11 +5,12 @@ PACKAGES := g++ cmake ninja-build pkg-config clang-format libgtest-dev libbenchm
 YARDSTICK := libopencv-imgproc-dev libsystemd-dev dbus-daemon
 LINTER := clang-tidy-16
 FUZZER := clang-14 libclang-rt-14-dev
+EMULATOR := bochs bochs-term bochsbios vgabios isolinux syslinux-common xorriso busybox-static cpio
 
 JOBS ?= $(shell nproc)
 SOURCES = $(shell find vek programs examples bench tests fuzz -name '*.h' -o -name '*.cpp')
 
-.PHONY: build demo test bench fuzz format check-format lint clean packages
+.PHONY: build demo test test-avx512 bench fuzz format check-format lint clean packages
 
 build: packages
 	cmake --preset release
@@ -25,6 +26,11 @@ test: build
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan -j $(JOBS)
+
+# The image tests on an emulated processor with AVX-512: see tests/emulated/run-avx512.sh.
+test-avx512: build
+	@cmake/install-packages.sh $(EMULATOR)
+	tests/emulated/run-avx512.sh build/release
 
 bench:
 	@cmake/install-packages.sh $(YARDSTICK)
