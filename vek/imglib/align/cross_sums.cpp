@@ -21,7 +21,9 @@ constexpr int sample_bias = 128;
 /// So many taps, of four products at most, cannot overflow a lane.
 constexpr ptrdiff_t exact_taps = INT32_MAX / (4 * sample_bias * UINT8_MAX);
 
-/// A Dot adds to each lane of `sums` the products of that lane's samples with the values in `weights`.
+/// A Dot adds to each lane of `sums` the products of that lane's samples with the values in `weights`: a tap
+/// at a time through `add`, or, where add_block()'s own loop falls short, every tap of a block through
+/// `add_taps`.
 struct PlainDot {
     using Sample = int32_t;
     using Vector = Lanes<int32_t, 16>;
@@ -39,11 +41,6 @@ struct PlainDot {
 struct WordDot {
     using Sample = int16_t;
     using Vector = Lanes<int32_t, 32>;
-
-    [[VEK_AVX2]] static void add(Vector& sums, const Vector& samples, int32_t weights)
-    {
-        sums += Vector(_mm256_madd_epi16(__m256i(samples), _mm256_set1_epi32(weights)));
-    }
 
     /// The loop of add_block() over the taps, one at a time: unrolled, it needs more registers than there
     /// are. Given the length of a strip, at which the taps start and end, it leaves out the rows that meet
