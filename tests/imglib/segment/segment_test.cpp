@@ -151,6 +151,25 @@ TEST(Labelling, FailsOnlyBeyondTheLargestLabelOrWithoutMemory)
 
     Scoped<bwconnect4op> fresh;
     EXPECT_EQ(with_scarce_heap(0, [&] { return image_filter(&src, nullptr, &dst, nullptr, &fresh); }), -1);
+
+    // Over half a million labels: whichever request for the labels, the stretches or where they start is
+    // refused, the result says so, and what was taken is given back.
+    const Image board = picture_of(imgspec_grey, 1024, 1024, [](int x, int y) { return (x + y) % 2; });
+    const auto label_board = [&](bwconnect4op* labeller) {
+        return image_filter(&board, nullptr, &dst, nullptr, labeller);
+    };
+    size_t requests = 0;
+    {
+        Scoped<bwconnect4op> counted;
+        const HeapWatch heap;
+        ASSERT_EQ(label_board(&counted), 0);
+        requests = heap.requests();
+    }
+    ASSERT_GE(requests, 3U);
+    for (size_t allowed = 0; allowed < requests; ++allowed) {
+        Scoped<bwconnect4op> scarce;
+        EXPECT_EQ(with_scarce_heap(allowed, [&] { return label_board(&scarce); }), -1) << allowed;
+    }
 }
 
 // Graph segmentation
