@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace vek::test {
 namespace {
@@ -113,12 +114,22 @@ TEST(Variance, OfGreyIsScaledAbsolutely)
     bwvarop_config(&op, 1, 0);
     EXPECT_TRUE(same_image(filtered(line_of({0, 0, 255, 0, 0}), &op), line_of({0, 224, 224, 224, 0})));
 
-    // The box around x = 8 has a variance of exactly 15/255, which a product with a rounded reciprocal
-    // puts just below.
+    // The box around the 32 has a variance of exactly 15/255, which a product with a rounded reciprocal
+    // puts just below. Led by flat pixels, it also lies far into a line, once a whole number of vectors
+    // long and once not.
     bwvarop_config(&op, 8, 3);
-    const Image steps = line_of({64, 64, 64, 64, 64, 64, 64, 64, 32, 0, 0, 0, 0, 0, 0, 0, 0});
-    const Image expected = line_of({0, 4, 7, 9, 11, 13, 14, 14, 15, 14, 14, 13, 11, 9, 7, 4, 0});
-    on_each_simd_level([&] { EXPECT_TRUE(same_image(filtered(steps, &op), expected)); });
+    const std::vector<int> steps{64, 64, 64, 64, 64, 64, 64, 64, 32, 0, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<int> variances{0, 4, 7, 9, 11, 13, 14, 14, 15, 14, 14, 13, 11, 9, 7, 4, 0};
+    for (const int lead : {0, 111, 120}) {
+        const auto led = [&](const std::vector<int>& values, int flat) {
+            Image img = blank(imgspec_grey, lead + static_cast<int>(values.size()), 1);
+            std::fill_n(&pixel(img, 0, 0), lead, flat);
+            std::ranges::copy(values, &pixel(img, lead, 0));
+            return img;
+        };
+        on_each_simd_level(
+            [&] { EXPECT_TRUE(same_image(filtered(led(steps, 64), &op), led(variances, 0))) << lead; });
+    }
 }
 
 TEST(Variance, OfColourIsScaledToTheLargest)
