@@ -2,6 +2,8 @@
 
 #include <support/filters.h>
 
+#include <algorithm>
+
 namespace vek::test {
 namespace {
 
@@ -46,6 +48,27 @@ TEST(BoxMean, DividesExactlyOnBothSidesOfEveryWholeQuotient)
             bwrectop_config(&op, rx, 0);
             EXPECT_TRUE(same_image(filtered(lines(width, 0, 1), &op), lines(width, 0, 0))) << rx;
             EXPECT_TRUE(same_image(filtered(lines(width, 1, 1), &op), lines(width, 1, 1))) << rx;
+        }
+    });
+
+    // Colour lines whose channels differ, with boxes of each division and of sums in 32 and in 64 bits.
+    const auto colour_lines = [](int odd, int others) {
+        constexpr int width = 64;
+        Image img = blank(imgspec_colour, width, 255);
+        for (int y = 0; y < 255; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int bump = x == width / 2 ? odd : others;
+                const int channels[] = {y + bump, 254 - y + bump, y / 2 + bump};
+                std::ranges::copy(channels, &pixel(img, x, y));
+            }
+        return img;
+    };
+    Scoped<rgbrectop> colour;
+    on_each_simd_level([&] {
+        for (const int32_t rx : {40, 1000, 4095, 4096, 70'000, 4'210'752, INT32_MAX}) {
+            rgbrectop_config(&colour, rx, 0);
+            EXPECT_TRUE(same_image(filtered(colour_lines(0, 1), &colour), colour_lines(0, 0))) << rx;
+            EXPECT_TRUE(same_image(filtered(colour_lines(1, 1), &colour), colour_lines(1, 1))) << rx;
         }
     });
 }
