@@ -21,11 +21,12 @@
 namespace vek {
 
 #ifdef __x86_64__
-/// Adds to each lane the one `distance` bytes below it in its 16-byte block: a byte shift that the compiler's
-/// own shuffles do not find.
+/// Whether vectors of `bytes` have the byte shifts within blocks below.
 template <int bytes>
 constexpr bool shifts_in_blocks = bytes <= 32;
 
+/// Adds to each lane the one `distance` bytes below it in its 16-byte block: a byte shift that the compiler's
+/// own shuffles do not find.
 template <int distance, class Vector>
 requires(sizeof(Vector) == 16) void add_shifted_in_blocks(Vector& values)
 {
@@ -84,7 +85,7 @@ public:
             Lanes<Sum, bytes> carry{};
             for (; i + lanes <= count; i += lanes) {
                 line.load(i, values);
-                add_within_blocks<block, channels>(values, std::make_index_sequence<lanes>{});
+                add_within_blocks<block, channels>(values);
                 add_blocks_before<block>(values, carry, std::make_index_sequence<lanes>{});
                 line.store(i, values);
             }
@@ -136,12 +137,12 @@ private:
             line.put(i, totals[i % channels] += line.term(i));
     }
 
-    template <ptrdiff_t block, ptrdiff_t distance, class Vector, size_t... lane>
-    static void add_within_blocks(Vector& values, std::index_sequence<lane...> all)
+    template <ptrdiff_t block, ptrdiff_t distance, class Vector>
+    static void add_within_blocks(Vector& values)
     {
         add_shifted_in_blocks<distance * sizeof(Sum)>(values);
         if constexpr (2 * distance < block)
-            add_within_blocks<block, 2 * distance>(values, all);
+            add_within_blocks<block, 2 * distance>(values);
     }
 
     /// Each block gains the sums of the blocks before it and `carry`, and `carry` the vector's sums.
