@@ -1,3 +1,10 @@
+// The box means: the sliding-sum engine's sums, each divided by the pixels of the box and rounded down.
+//
+// The division is the costly part of a row, so it takes the narrowest exact form for the size of the box:
+// boxes of up to 128 pixels sum in 16 bits and divide by a multiply and a shift, boxes of up to 8192 pixels
+// multiply by a float, and larger ones by a double. Each is exact for every sum a box can have; where the
+// compiler's own vectors fall short, whole vectors go through intrinsics, and the AVX-512 level runs those
+// of AVX2.
 #include <vek/imglib/filters/box_mean.h>
 #include <vek/imglib/filters/box_sums.h>
 

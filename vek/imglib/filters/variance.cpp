@@ -19,10 +19,10 @@ void write_row(VarianceRow<Sum, 1> variances, uint8_t* __restrict out, ptrdiff_t
 ///
 /// The spread, the pixels times the box's squares less its sum squared, is a whole number, 0 just for a flat
 /// box, and below 2^31 while a box has no more than `most_pixels_spread`; so it comes out exactly, wrapping
-/// round, in 32 bits. As a float multiplied by the reciprocal of the unit, it is 255 times the variance
-/// with an error below 5e-5, and the result of `write_row` errs by less than 1e-12. Both round down alike
-/// where the quick result lies further than `doubt` from a whole number; a stretch with one that does not
-/// is worked out again.
+/// round, in 32 bits. Multiplied as a float by 255 over the unit and the pixels squared, it is 255 times the
+/// variance, at most 253, after three roundings of 2^-24 of it: an error below 5e-5. The result of
+/// `write_row` errs by less than 1e-12. Both round down alike where the quick result lies further than
+/// `doubt` from a whole number; a stretch with one that does not is worked out again.
 template <class Sum>
 void write_spreads(VarianceRow<Sum, 1> variances, uint8_t* __restrict out, ptrdiff_t width, uint32_t pixels,
                    float reciprocal)
