@@ -83,6 +83,9 @@ for program in /tests/*; do
     echo "program \$name \$verdict (guest clock \$start to \$(cut -d' ' -f1 /proc/uptime) s)"
 done
 echo $marker
+# The kernel's own last line would cut into the marker on the serial line.
+sync
+sleep 2
 poweroff -f
 INIT
 chmod +x "$work/root/init"
@@ -133,7 +136,11 @@ echo "The emulated run took $(($(date +%s) - began)) s."
 serial=$(tr -d '\r' <"$work/serial.txt" 2>/dev/null || true)
 grep -E '^(cpu flags|simd|program) ' <<<"$serial" || true
 if ! grep -q "^$marker" <<<"$serial"; then
-    echo "FAIL: the guest did not finish within $limit s (see $work/serial.txt and $work/bochs.log)"
+    if [ $(($(date +%s) - began)) -ge "$limit" ]; then
+        echo "FAIL: the guest did not finish within $limit s (see $work/serial.txt and $work/bochs.log)"
+    else
+        echo "FAIL: the guest stopped before the end of its run (see $work/serial.txt and $work/bochs.log)"
+    fi
     exit 1
 fi
 if ! grep -q '^simd avx512 yes' <<<"$serial"; then
