@@ -40,15 +40,16 @@ requires(sizeof(Vector) == 32) [[VEK_AVX2]] void add_shifted_in_blocks(Vector& v
 }
 
 /// Adds to `values` the sums of the blocks below each block, and to `carry` those of all blocks, given the
-/// sums of each block in all its lanes.
+/// sums of each block in all its lanes. Vectors go by reference: a caller compiled without AVX could not pass
+/// one of 32 bytes by value.
 template <class Vector>
-requires(sizeof(Vector) == 16) void add_blocks(Vector&, Vector& carry, Vector sums)
+requires(sizeof(Vector) == 16) void add_blocks(Vector&, Vector& carry, const Vector& sums)
 {
     carry += sums;
 }
 
 template <class Vector>
-requires(sizeof(Vector) == 32) [[VEK_AVX2]] void add_blocks(Vector& values, Vector& carry, Vector sums)
+requires(sizeof(Vector) == 32) [[VEK_AVX2]] void add_blocks(Vector& values, Vector& carry, const Vector& sums)
 {
     const auto own = reinterpret_cast<__m256i>(sums);
     const auto below = reinterpret_cast<Vector>(_mm256_permute2x128_si256(own, own, 0x08));
@@ -62,7 +63,7 @@ constexpr bool shifts_in_blocks = false;
 template <int distance, class Vector>
 void add_shifted_in_blocks(Vector& values);
 template <class Vector>
-void add_blocks(Vector& values, Vector& carry, Vector sums);
+void add_blocks(Vector& values, Vector& carry, const Vector& sums);
 #endif
 
 /// Sums the terms of a line, each channel alone and wrapping round. `Line::term(i)` gives a term, and
