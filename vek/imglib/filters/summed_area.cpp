@@ -69,75 +69,6 @@ struct TableLine {
     }
 };
 
-#ifdef __x86_64__
-/// The running sums of sixteen bytes, which fit 16-bit lanes. Each half of the vector sums its own lanes in
-/// three shifts, and the upper half then takes in the total of the lower.
-[[VEK_AVX2]] __m256i sixteen_sums(const uint8_t* in)
-{
-    __m256i sums = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)));
-    sums = _mm256_add_epi16(sums, _mm256_slli_si256(sums, 2));
-    sums = _mm256_add_epi16(sums, _mm256_slli_si256(sums, 4));
-    sums = _mm256_add_epi16(sums, _mm256_slli_si256(sums, 8));
-    const __m256i last = _mm256_shuffle_epi8(sums, _mm256_set1_epi16(0x0f0e));
-    return _mm256_add_epi16(sums, _mm256_permute2x128_si256(last, last, 0x08));
-}
-
-/// Eight entries: running sums with the total before them and the entries above.
-[[VEK_AVX2]] void put_eight(uint32_t* out, const uint32_t* above, __m256i sums, __m256i carry)
-{
-    const __m256i entries = _mm256_add_epi32(_mm256_add_epi32(sums, carry),
-                                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(above)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), entries);
-}
-
-/// Writes the entries of a line as TableLine does, sixteen at a time, and gives how many it has done. `total`
-/// is the sum of the line so far, and gains the terms done.
-[[VEK_AVX2]] ptrdiff_t value_vectors(const uint8_t* in, const uint32_t* above, uint32_t* out, ptrdiff_t count,
-                                     uint32_t& total)
-{
-    constexpr ptrdiff_t block = 16;
-    __m256i carry = _mm256_set1_epi32(static_cast<int32_t>(total));
-    ptrdiff_t x = 0;
-    for (; x + block <= count; x += block) {
-        const __m256i sums = sixteen_sums(in + x);
-        const __m256i upper = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(sums, 1));
-        put_eight(out + x, above + x, _mm256_cvtepu16_epi32(_mm256_castsi256_si128(sums)), carry);
-        put_eight(out + x + block / 2, above + x + block / 2, upper, carry);
-        carry = _mm256_add_epi32(carry, _mm256_permutevar8x32_epi32(upper, _mm256_set1_epi32(7)));
-    }
-    total = static_cast<uint32_t>(_mm256_cvtsi256_si32(carry));
-    return x;
-}
-#endif
-
-/// A line of a table of values. The levels with 32-byte vectors widen sixteen bytes at once, which leaves
-/// fewer shuffles than a running sum of 32-bit lanes.
-struct ValueLine {
-    template <int bytes>
-    static void run(TableLine<Summed::values> line, ptrdiff_t count)
-    {
-#ifdef __x86_64__
-        if constexpr (bytes >= 32) {
-            uint32_t total = 0;
-            const ptrdiff_t done = value_vectors(line.in, line.above, line.out, count, total);
-            for (ptrdiff_t x = done; x < count; ++x)
-                line.put(x, total += line.term(x));
-            return;
-        }
-#endif
-        RunningSum<TableLine<Summed::values>, 1>::run<bytes>(line, count);
-    }
-};
-
-template <Summed summed>
-void table_line(TableLine<summed> line, ptrdiff_t count)
-{
-    if constexpr (summed == Summed::values)
-        vectorised_lanes<ValueLine>(line, count);
-    else
-        running_sum<1>(line, count);
-}
-
 template <Summed summed>
 int build_table(img2op*, const imgdscr* src, const lrect* srcrect, imgdscr* dst, const lrect* dstrect)
 {
@@ -160,9 +91,9 @@ int build_table(img2op*, const imgdscr* src, const lrect* srcrect, imgdscr* dst,
         if (to.rect.left == 0)
             entries(dst, y)[0] = 0;
         if (!area_empty(inner))
-            table_line(TableLine<summed>{src->lines[top + (y - inner.top)] + left,
-                                         entries(dst, y - 1) + inner.left, entries(dst, y) + inner.left},
-                       inner.right - inner.left);
+            running_sum<1>(TableLine<summed>{src->lines[top + (y - inner.top)] + left,
+                                             entries(dst, y - 1) + inner.left, entries(dst, y) + inner.left},
+                           inner.right - inner.left);
     }
     return 0;
 }
