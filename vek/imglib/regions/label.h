@@ -158,12 +158,20 @@ struct LabelRow {
     /// Calls `visit` (begin, end) for each stretch from the left.
     void for_each_stretch(auto&& visit) const
     {
+        for_each_stretch(
+            width, [this](ptrdiff_t first) { return starts(first); }, visit);
+    }
+
+    /// The same for a line of `width` pixels whose starts, as starts() gives them, `starts_at` (first) gives.
+    static void for_each_stretch(ptrdiff_t width, auto&& starts_at, auto&& visit)
+    {
         ptrdiff_t begin = 0;
         for (ptrdiff_t first = 0; first < width; first += block) {
-            for (uint64_t bits = starts(first); bits; bits &= bits - 1) {
+            // The first stretch starts at 0, where none ends.
+            const uint64_t ends = first == 0 ? ~uint64_t{1} : ~uint64_t{0};
+            for (uint64_t bits = starts_at(first) & ends; bits; bits &= bits - 1) {
                 const ptrdiff_t end = first + std::countr_zero(bits);
-                if (end > 0)
-                    visit(begin, end);
+                visit(begin, end);
                 begin = end;
             }
         }

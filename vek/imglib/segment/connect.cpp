@@ -145,20 +145,11 @@ int label_components(Source from, Target to, bool background, buf* table, vect* 
     for (int32_t y = 0; y < from.height; ++y) {
         uint8_t* labels = to.row(y);
         const uint64_t* line = places + y * words;
-        const auto fill = [&](ptrdiff_t begin, ptrdiff_t end) {
-            fill_stretch<Row::level_bytes>(labels, begin, end, label_colour(nodes[*label++].parent));
-        };
-        // The first stretch starts at 0.
-        ptrdiff_t begin = 0;
-        for (ptrdiff_t word = 0; word < words; ++word)
-            for (uint64_t bits = line[word] & (word == 0 ? ~uint64_t{1} : ~uint64_t{0}); bits;
-                 bits &= bits - 1) {
-                const ptrdiff_t end = word * Row::block + std::countr_zero(bits);
-                fill(begin, end);
-                begin = end;
-            }
-        if (from.width > 0)
-            fill(begin, from.width);
+        Row::for_each_stretch(
+            from.width, [line](ptrdiff_t first) { return line[first / Row::block]; },
+            [&](ptrdiff_t begin, ptrdiff_t end) {
+                fill_stretch<Row::level_bytes>(labels, begin, end, label_colour(nodes[*label++].parent));
+            });
     }
     return 0;
 }
