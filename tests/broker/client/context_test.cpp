@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 namespace vek::test {
@@ -99,14 +101,46 @@ TEST_F(Contexts, RequestsAndAbortsReachTheServerInOrder)
     }
 }
 
-TEST_F(Contexts, ARequestSentFromAResponseRunsInTheSamePass)
+TEST_F(Contexts, ARequestSentFromAResponseRunsInTheNextPass)
 {
     journal.at("S.exec(a)", [&] { cltpctxt_respond(&a.context, 0); });
     journal.at("a.respond", [&] { a.request(); });
     a.request();
     c.request();
     CompBase::comm_event(nullptr, &queue);
-    EXPECT_EQ(journal.take(), "S.exec(a) a.term a.respond a.oclear S.exec(c) S.exec(a)");
+    EXPECT_EQ(journal.take(), "S.exec(a) a.term a.respond a.oclear S.exec(c)");
+    EXPECT_EQ(settled(), "S.exec(a)");
+}
+
+TEST_F(Contexts, AClientThatAsksAgainFromEveryResponseLetsTheTimersRun)
+{
+    // The server answers inside its operation, and the client asks again from its response callback, until
+    // the timer stops it or it gives up.
+    using Clock = std::chrono::steady_clock;
+    const auto give_up = Clock::now() + std::chrono::seconds(5);
+    bool stopped_by_timer = false;
+    bool gave_up = false;
+    std::function<void()> answer = [&] { cltpctxt_respond(&a.context, 0); };
+    std::function<void()> ask_again = [&] {
+        journal.take();
+        gave_up = !stopped_by_timer && Clock::now() >= give_up;
+        if (stopped_by_timer || gave_up)
+            return;
+        journal.at("S.exec(a)", answer);
+        journal.at("a.respond", ask_again);
+        a.request();
+    };
+
+    tmr timer;
+    tmr_init(&timer, &stopped_by_timer, [](void* stopped, tmr*) { *static_cast<bool*>(stopped) = true; });
+    timer.period = 20;
+    kernel_timer_arm(&timer);
+    ask_again();
+
+    EXPECT_TRUE(run_until([&] { return stopped_by_timer || gave_up; }));
+    EXPECT_FALSE(gave_up) << "the timer waited for the requests to end";
+    tmr_term(&timer);
+    settled();
 }
 
 TEST_F(Contexts, AHaltedQueueKeepsItsRequests)

@@ -74,12 +74,22 @@ void commque_run(commque* self)
         raise_event(self);
 }
 
+// A server that answers inside its operation, and a client that asks again from its response callback, put a
+// request for every one that runs. A pass therefore takes only those that were queued when it began, and
+// raises the event again for the rest, so that the loop's timers, descriptors and signals get their turn in
+// between.
 void CompBase::comm_event(CompBase*, commque* queue)
 {
     queue->in_handler = 1;
-    while (lnode* link = commque_get(queue))
+    for (uint32_t left = queue->requests.count; left > 0; --left) {
+        lnode* link = commque_get(queue);
+        if (!link)
+            break;
         cltpctxt_exec_event(owner_of(&cltpctxt::queue_link, link));
+    }
     queue->in_handler = 0;
+    if (queue->requests.first)
+        raise_event(queue);
 }
 
 } // namespace vek

@@ -36,8 +36,9 @@ void commque_run(commque* self);
 
 class CompBase {
 public:
-    /// The usual draining function: runs the requests, those put meanwhile too, until the queue is empty or
-    /// halted.
+    /// The usual draining function: runs the requests that were queued when it was called, in order, until
+    /// they are done or the queue is halted. Those put meanwhile run in a pass of their own, from a new
+    /// event.
     static void comm_event(CompBase* owner, commque* queue);
 };
 
