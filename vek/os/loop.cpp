@@ -290,6 +290,15 @@ void loop_run(const bool& running)
             deliver_wakeup();
 }
 
+bool loop_turn_due()
+{
+    for (const CaughtSignal& signal : caught_signals)
+        if (signal.pending)
+            return true;
+    const Clock::time_point now = Clock::now();
+    return now - loop.polled_at >= burst_length || (loop.timer_due && now >= *loop.timer_due);
+}
+
 int loop_watch_input(msgwnd* window, int descriptor)
 {
     return add_events(window, descriptor, input_events);

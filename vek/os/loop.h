@@ -20,6 +20,11 @@ int loop_turn(int timeout_ms);
 /// microseconds of a look at the descriptors are delivered without another.
 void loop_run(const bool& running);
 
+/// Whether the loop is owed a turn: its timer is due, a signal waits, or it has not looked at its descriptors
+/// for longer than wake-ups may follow one another. Work that can go on for as long as others keep it busy
+/// asks between its steps, and when it is owed lets the loop turn before it goes on.
+bool loop_turn_due();
+
 // Descriptors. Each belongs to one window: the one that last asked about it.
 
 /// Reports Readable or Acceptable in every turn for as long as something is waiting, so an owner that does

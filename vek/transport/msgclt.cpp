@@ -1,5 +1,6 @@
 #include <vek/kernel/kernel.h>
 #include <vek/kernel/platform.h>
+#include <vek/os/loop.h>
 #include <vek/transport/msgclt.h>
 #include <vek/transport/msgreq.h>
 
@@ -79,10 +80,12 @@ int read_segment(msgclt* self, const bufseg& wanted)
 }
 
 /// A message often queues work whose result another process is waiting for, while the next fetch mostly finds
-/// nothing. So the pass lets queued events go first.
+/// nothing. So the pass lets queued events go first. Clients that ask again from every response keep the
+/// channel from ever running dry, so it also lets the loop turn when a turn is owed: to its timers, its other
+/// descriptors and its signals.
 bool give_way(msgclt* self)
 {
-    self->resuming = kernel_event_pending() && kernel_event_trigger(self, &self->resume);
+    self->resuming = (kernel_event_pending() || loop_turn_due()) && kernel_event_trigger(self, &self->resume);
     return self->resuming;
 }
 
