@@ -42,7 +42,7 @@ struct corr_align : img_align {
     const prodhnd* hnd;
     bwmaxlistop maxlistop;
     list cands;        ///< the positions still to be tested, at the coarsest level and strongest first
-    bwmaxcorrop maxop; ///< the best match near each place a search follows; after one, of the last
+    bwmaxcorrop maxop; ///< the best match around each peak that a search follows, the last one after it
 };
 VEK_DECLARE_CLASS(corr_align, img_align_ops);
 
