@@ -7,10 +7,24 @@
 #include <support/output.h>
 #include <support/wire.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
+#include <type_traits>
 
 namespace vek::test {
 namespace {
+
+// The aligner's fields keep their documented order, the maximum operator of the search last.
+constexpr size_t aligner_fields[] = {
+    VEK_OFFSETOF(corr_align, state),  VEK_OFFSETOF(corr_align, model),  VEK_OFFSETOF(corr_align, par),
+    VEK_OFFSETOF(corr_align, imgpyr), VEK_OFFSETOF(corr_align, patpyr), VEK_OFFSETOF(corr_align, zoomop),
+    VEK_OFFSETOF(corr_align, gripop), VEK_OFFSETOF(corr_align, clipop), VEK_OFFSETOF(corr_align, cpyop),
+    VEK_OFFSETOF(corr_align, corrop), VEK_OFFSETOF(corr_align, hnd),    VEK_OFFSETOF(corr_align, maxlistop),
+    VEK_OFFSETOF(corr_align, cands),  VEK_OFFSETOF(corr_align, maxop)};
+static_assert(std::ranges::adjacent_find(aligner_fields, std::greater_equal{}) == std::end(aligner_fields));
+static_assert(std::is_same_v<decltype(corr_align::maxop), bwmaxcorrop>);
 
 struct Model : corr_align_mdl {
     Model() { EXPECT_EQ(corr_align_mdl_init(this), 0); }
@@ -357,6 +371,65 @@ TEST_F(Alignment, RunningOutOfMemoryIsAlwaysReported)
     EXPECT_EQ(result, 0);
 }
 
+/// Stands in for the table of an aligner's maximum operator: counts its runs, and fails them when told to.
+struct MaximumWatch {
+    static int run(img1op* op, const imgdscr* img, const lrect* roi)
+    {
+        ++runs;
+        return failing ? -1 : vspec_bwmaxcorrop.exec(op, img, roi);
+    }
+
+    static inline int runs = 0;
+    static inline bool failing = false;
+    static constexpr bwmaxcorrop::Ops table{{&class_bwmaxcorrop}, run};
+};
+
+TEST_F(Alignment, TheSearchTakesEachBestMatchFromItsMaximumOperator)
+{
+    const Image scene = textured_scene(dice);
+    const Image moved = view_of(scene, {3, -2});
+    // The first starts at level 0; the second at level 2, and follows its peaks down.
+    for (const auto& [levels, range] : {std::pair{0, 5.0}, std::pair{2, 12.0}}) {
+        SCOPED_TRACE(levels);
+        const img_align_par par{levels, 8, 8, 0, 0.8};
+        Aligner teacher(par);
+        ASSERT_EQ(teacher.learn(view_of(scene, {0, 0}), {range, range}), 0);
+        Aligner aligner(par);
+        ASSERT_EQ(ops(&aligner).setModel(&aligner, &teacher.model), 0);
+
+        aligner.maxop.vspec = &MaximumWatch::table;
+        MaximumWatch::runs = 0;
+        MaximumWatch::failing = false;
+        ASSERT_EQ(aligner.find(moved), 0);
+        EXPECT_EQ(aligner.offset, dpnt(3, -2));
+        EXPECT_GT(MaximumWatch::runs, 0);
+
+        MaximumWatch::failing = true;
+        aligner.offset = {};
+        aligner.score = -1;
+        EXPECT_EQ(aligner.find(moved), -1);
+        EXPECT_EQ(std::pair(aligner.offset, aligner.score), std::pair(dpnt{}, -1.0));
+    }
+}
+
+TEST_F(Alignment, HoldsItsMaximumOperatorFromInitToTermAndNotAfterAFailedInit)
+{
+    const int32_t before = inicnt_bwmaxcorrop;
+    int result = -1;
+    for (size_t allowed = 0; result < 0 && allowed < 100; ++allowed) {
+        corr_align aligner;
+        result = with_scarce_heap(allowed, [&] { return corr_align_init(&aligner, &usual); });
+        ASSERT_EQ(inicnt_bwmaxcorrop, before + (result == 0)) << allowed;
+        if (result < 0)
+            continue;
+        EXPECT_EQ(class_of(&aligner.maxop), &class_bwmaxcorrop);
+        EXPECT_EQ(std::tuple(aligner.maxop.value, aligner.maxop.x, aligner.maxop.y), std::tuple(0, 0, 0));
+        corr_align_term(&aligner);
+        EXPECT_EQ(inicnt_bwmaxcorrop, before);
+    }
+    EXPECT_EQ(result, 0);
+}
+
 TEST(Halving, AveragesThePixelsThatExistAtAnOddEdge)
 {
     const Image src = painted(imgspec_colour, 3, 3, [](int x, int y) { return 10 * x + 60 * y; });
@@ -372,8 +445,10 @@ TEST(Aligners, NeedTheImageProducts)
     prodreg_init();
     corr_align aligner;
     const img_align_par par{};
+    const int32_t operators = inicnt_bwmaxcorrop;
     EXPECT_EQ(printed_by([&] { EXPECT_EQ(corr_align_init(&aligner, &par), -1); }),
               "prodreg_find(): unknown 'bwvalpos'\n");
+    EXPECT_EQ(inicnt_bwmaxcorrop, operators);
     prodreg_term();
 }
 

@@ -148,14 +148,18 @@ TEST(Variance, StaysRightInBoxesWhoseSumsPass32Bits)
     Scoped<bwvarop> grey;
     Scoped<rgbvarop> colour;
     for (const int r : {128, 300, 405}) {
+        SCOPED_TRACE(r);
         bwvarop_config(&grey, r, r);
-        EXPECT_TRUE(same_image(filtered(line_of({0, 255}), &grey), line_of({253, 253})));
         rgbvarop_config(&colour, r, r);
-        for (const int value : {251, 253, 255}) {
-            const Image flat = painted(imgspec_colour, 9, 4, [=](int, int) { return value; });
-            EXPECT_TRUE(same_image(filtered(flat, &colour), blank(imgspec_grey, 9, 4)));
-            EXPECT_EQ(colour.maxvar, 0);
-        }
+        on_each_simd_level([&] {
+            EXPECT_TRUE(same_image(filtered(line_of({0, 255}), &grey), line_of({253, 253})));
+            for (const int value : {251, 253, 255}) {
+                const Image flat = painted(imgspec_colour, 9, 4, [=](int, int) { return value; });
+                colour.maxvar = -1;
+                EXPECT_TRUE(same_image(filtered(flat, &colour), blank(imgspec_grey, 9, 4)));
+                EXPECT_EQ(colour.maxvar, 0);
+            }
+        });
     }
 }
 
@@ -182,11 +186,15 @@ TEST(GripPoints, StayRightInBoxesWhoseSumsPass32Bits)
         for (int x = 0; x < 6; ++x)
             largest = std::max(largest, grip_at(t, x, y));
 
+    EXPECT_GT(largest, 0);
+
     Scoped<bwgripop> op;
     ASSERT_EQ(bwgripop_config(&op, t.rx, t.ry, 0), 0);
-    filtered(t.src, &op);
-    EXPECT_GT(largest, 0);
-    EXPECT_EQ(op.maxvalue, largest);
+    on_each_simd_level([&] {
+        op.maxvalue = -1;
+        filtered(t.src, &op);
+        EXPECT_EQ(op.maxvalue, largest);
+    });
 }
 
 TEST(GripPoints, FireOnACornerButNotOnAnEdgeOrAHighlight)

@@ -5,6 +5,8 @@
 #include <support/output.h>
 #include <support/regions.h>
 
+#include <cmath>
+#include <optional>
 #include <set>
 
 namespace vek::test {
@@ -130,6 +132,49 @@ TEST_F(Regions, AShiftThatWouldLeaveThe32BitsIsRefusedWithNothingMoved)
     ASSERT_EQ(imgregion_shift(right, &to_the_ends), 0);
     EXPECT_EQ(runs_of(right), (Runs{{-4, INT32_MAX - 3, INT32_MAX}, {-1, 2, 3}}));
     EXPECT_EQ(imgregion_is_inside(right, INT32_MAX, -4), 1);
+}
+
+TEST_F(Regions, AnOffsetThatRoundsToNoWhole32BitNumberIsRefusedWithNothingMoved)
+{
+    const struct {
+        double offset;
+        std::optional<int32_t> whole; ///< none if refused
+    } cases[] = {{std::nan(""), {}},
+                 {INFINITY, {}},
+                 {-INFINITY, {}},
+                 {5e9, {}},
+                 {-5e9, {}},
+                 {2147483647.5, {}},
+                 {-2147483648.6, {}},
+                 {2147483647.4, INT32_MAX},
+                 {-2147483648.5, INT32_MIN},
+                 {-0.5, 0}};
+    for (const auto& [value, whole] : cases)
+        for (const bool along_x : {true, false}) {
+            SCOPED_TRACE(testing::Message() << value << (along_x ? " along x" : " along y"));
+            const dpnt offset = along_x ? dpnt{value, 0} : dpnt{0, value};
+            const int result = whole ? 0 : -1;
+            const int32_t to = whole.value_or(0);
+            const Runs wanted{along_x ? imgrunlength{0, to, to} : imgrunlength{to, 0, 0}};
+
+            Region alone({{0, 0, 0}});
+            imgregion_features(&alone);
+            EXPECT_EQ(imgregion_shift(&alone, &offset), result);
+            EXPECT_EQ(runs_of(&alone), wanted);
+            EXPECT_EQ(alone.features->computed.area != 0, !whole);
+
+            RegionSet set;
+            const imgregion* first = add_region(&set, 1, {{0, 0, 0}});
+            const imgregion* second = add_region(&set, 2, {{0, 0, 0}});
+            EXPECT_EQ(imgregset_shift(&set, &offset), result);
+            EXPECT_EQ(runs_of(first), wanted);
+            EXPECT_EQ(runs_of(second), wanted);
+
+            RegionSet none;
+            Region empty;
+            EXPECT_EQ(imgregset_shift(&none, &offset), result);
+            EXPECT_EQ(imgregion_shift(&empty, &offset), result);
+        }
 }
 
 TEST_F(Regions, ASetKeepsOneRegionForEachLabelAndCopiesThemWhole)

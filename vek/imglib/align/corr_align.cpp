@@ -334,33 +334,34 @@ double exact_correlation(const SearchLevel& at, lpnt centre)
     return std::min(scale, covariance) > 0 ? covariance / scale : 0;
 }
 
-/// The best match among the centres of `matches` that lie within the search reach of `around`. At level 0
-/// equal values are told apart by their exact correlation.
-Match best_near(const SearchLevel& at, const imgdscr* matches, const lrect& centres, lpnt around, bool finest)
+/// The best match among the centres of `matches` that lie within the search reach of `around`, or none when
+/// the maximum search fails. At level 0 equal values are told apart by their exact correlation.
+std::optional<Match> best_near(corr_align* self, const SearchLevel& at, const image& matches,
+                               const lrect& centres, lpnt around, bool finest)
 {
     const lrect near =
         rect_around({around.x - centres.left, around.y - centres.top}, {search_reach, search_reach});
-    const lrect within = area_clipped(matches, &near);
-    uint8_t top = 0;
-    int ties = 0;
-    lpnt first{within.left, within.top};
-    for (int32_t y = within.top; y < within.bottom; ++y)
-        for (int32_t x = within.left; x < within.right; ++x) {
-            const uint8_t value = matches->lines[y][x];
-            ties = value == top ? ties + 1 : value > top ? 1 : ties;
-            first = value > top ? lpnt{x, y} : first;
-            top = std::max(top, value);
-        }
+    if (image_analyze(&matches, &near, &self->maxop) < 0)
+        return {};
+    const imgdscr* found = image_dscr(&matches);
+    const lrect within = area_clipped(found, &near);
+    const uint8_t top = self->maxop.value;
+    // Where nothing correlates the maximum stays at (0, 0); the first centre near by stands for them all.
+    const lpnt first = top > 0 ? lpnt{self->maxop.x, self->maxop.y} : lpnt{within.left, within.top};
     const auto match_at = [&](int32_t x, int32_t y) {
-        return Match{{centres.left + x - at.half.x, centres.top + y - at.half.y}, matches->lines[y][x]};
+        return Match{{centres.left + x - at.half.x, centres.top + y - at.half.y}, found->lines[y][x]};
     };
     Match best = match_at(first.x, first.y);
-    if (!finest || ties < 2 || top == 0)
+    if (!finest || top == 0)
         return best;
-    best.exact = exact_correlation(at, {centres.left + first.x, centres.top + first.y});
+    // The maximum is the first of its value in reading order, so any tie follows it.
+    bool settled = false;
     for (int32_t y = first.y; y < within.bottom; ++y)
         for (int32_t x = y == first.y ? first.x + 1 : within.left; x < within.right; ++x)
-            if (matches->lines[y][x] == top) {
+            if (found->lines[y][x] == top) {
+                if (!settled)
+                    best.exact = exact_correlation(at, {centres.left + first.x, centres.top + first.y});
+                settled = true;
                 Match here = match_at(x, y);
                 here.exact = exact_correlation(at, {centres.left + x, centres.top + y});
                 best = better(here, best) ? here : best;
@@ -393,9 +394,13 @@ int coarse_peaks(corr_align* self, int32_t level, std::span<Match, handed_down> 
             count = std::min(count + 1, handed_down);
         }
     if (level == 0)
-        for (Match& peak : peaks.first(count))
-            peak =
-                best_near(at, found, centres, {peak.corner.x + at.half.x, peak.corner.y + at.half.y}, true);
+        for (Match& peak : peaks.first(count)) {
+            const lpnt centre{peak.corner.x + at.half.x, peak.corner.y + at.half.y};
+            const std::optional<Match> best = best_near(self, at, matches, centres, centre, true);
+            if (!best)
+                return -1;
+            peak = *best;
+        }
     return count;
 }
 
@@ -408,7 +413,7 @@ std::optional<Match> corr_align_find_corr_max(corr_align* self, int32_t level, c
     Image matches;
     if (correlate_at(self, at, centres, matches) < 0)
         return {};
-    return best_near(at, image_dscr(&matches), centres, around, level == 0);
+    return best_near(self, at, matches, centres, around, level == 0);
 }
 
 /// Below the coarsest level the phases differ by less, and a true match stays close to the best one. Keeps
@@ -499,12 +504,14 @@ corr_align* corr_align_construct(corr_align* self, const img_align_par* par)
     rgbcpyop_init(&self->cpyop);
     rgbcorrop_init(&self->corrop);
     bwmaxlistop_init(&self->maxlistop, self->hnd);
+    bwmaxcorrop_init(&self->maxop);
     return self;
 }
 
 void corr_align_destruct(corr_align* self)
 {
     end_build(self);
+    bwmaxcorrop_term(&self->maxop);
     bwmaxlistop_term(&self->maxlistop);
     rgbcorrop_term(&self->corrop);
     rgbcpyop_term(&self->cpyop);

@@ -16,6 +16,7 @@
 
 #include <vek/imglib/align/aligner.h>
 #include <vek/imglib/align/halve.h>
+#include <vek/imglib/align/maximum.h>
 #include <vek/imglib/align/maximum_list.h>
 #include <vek/imglib/align/pattern_correlation.h>
 #include <vek/imglib/filters/grip.h>
@@ -40,7 +41,8 @@ struct corr_align : img_align {
     rgbcorrop corrop;
     const prodhnd* hnd;
     bwmaxlistop maxlistop;
-    list cands; ///< the positions still to be tested, at the coarsest level and strongest first
+    list cands;        ///< the positions still to be tested, at the coarsest level and strongest first
+    bwmaxcorrop maxop; ///< the best match around each peak that a search follows, the last one after it
 };
 VEK_DECLARE_CLASS(corr_align, img_align_ops);
 

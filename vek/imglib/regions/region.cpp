@@ -1,8 +1,10 @@
 #include <vek/imglib/regions/region.h>
 #include <vek/imglib/regions/regionfeat.h>
 #include <vek/imglib/regions/regset.h>
-#include <vek/objects/number.h>
 #include <vek/objects/prodreg.h>
+
+#include <cmath>
+#include <optional>
 
 namespace vek {
 
@@ -95,15 +97,20 @@ struct PixelOffset {
     int64_t y;
 };
 
-PixelOffset whole_pixels(const dpnt& offset)
-{
-    const auto whole = [](double value) -> int64_t { return saturate<int32_t>(std::floor(value + 0.5)); };
-    return {whole(offset.x), whole(offset.y)};
-}
-
 bool fits_32_bits(int64_t coordinate)
 {
     return coordinate >= INT32_MIN && coordinate <= INT32_MAX;
+}
+
+/// None unless both are whole numbers of 32 bits once rounded, which NaN and infinity are not.
+std::optional<PixelOffset> whole_pixels(const dpnt& offset)
+{
+    const double x = std::floor(offset.x + 0.5);
+    const double y = std::floor(offset.y + 0.5);
+    const auto fits = [](double value) { return value >= INT32_MIN && value <= INT32_MAX; };
+    if (!fits(x) || !fits(y))
+        return {};
+    return PixelOffset{static_cast<int64_t>(x), static_cast<int64_t>(y)};
 }
 
 /// Whether every coordinate stays within 32 bits. One that wrapped round would leave the runs out of order.
@@ -261,10 +268,10 @@ int imgregion_xor(const imgregion* a, const imgregion* b, imgregion* out)
 
 int imgregion_shift(imgregion* self, const dpnt* offset)
 {
-    const PixelOffset by = whole_pixels(*offset);
-    if (!shift_fits(self, by))
+    const std::optional<PixelOffset> by = whole_pixels(*offset);
+    if (!by || !shift_fits(self, *by))
         return -1;
-    shift_runs(self, by);
+    shift_runs(self, *by);
     return 0;
 }
 
@@ -272,12 +279,14 @@ int imgregion_shift(imgregion* self, const dpnt* offset)
 int imgregset_shift(imgregset* self, const dpnt* offset)
 {
     // Taken first: the offset may be a feature of one of the regions, and shifting clears those.
-    const PixelOffset by = whole_pixels(*offset);
+    const std::optional<PixelOffset> by = whole_pixels(*offset);
+    if (!by)
+        return -1;
     for (const imgregion* region : imgregset_regions(self))
-        if (!shift_fits(region, by))
+        if (!shift_fits(region, *by))
             return -1;
     for (imgregion* region : imgregset_regions(self))
-        shift_runs(region, by);
+        shift_runs(region, *by);
     return 0;
 }
 

@@ -68,8 +68,8 @@ int imgregion_segment_remove(imgregion* self, int32_t y, int32_t x1, int32_t x2)
 /// Adds to `out` every pixel that lies in exactly one of the two. -1 also unless `out` is a third region.
 int imgregion_xor(const imgregion* a, const imgregion* b, imgregion* out);
 
-/// Moves the region by whole pixels, halves rounded up. 0, or -1 with the region unchanged when a coordinate
-/// would leave 32 bits.
+/// Moves the region by whole pixels, halves rounded up. 0, or -1 with the region unchanged when a rounded
+/// offset is no whole number of 32 bits (NaN and infinity included), or a coordinate would leave 32 bits.
 int imgregion_shift(imgregion* self, const dpnt* offset);
 
 /// The runs in their order, for a range-for.

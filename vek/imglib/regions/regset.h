@@ -39,7 +39,8 @@ int32_t imgregset_getkey(const imgregset* self, const imgregion* region);
 /// A failure leaves what was copied so far.
 int imgregset_copy(imgregset* self, const imgregset* source);
 
-/// Shifts every region. 0, or -1 with every region unchanged when one of them cannot be shifted.
+/// Shifts every region as imgregion_shift does. 0, or -1 with every region unchanged when one of them cannot
+/// take the offset, or when imgregion_shift refuses the offset itself, even in an empty set.
 int imgregset_shift(imgregset* self, const dpnt* offset);
 
 /// The regions in their order, for a range-for.
