@@ -146,6 +146,15 @@ bool limit_simd(int& argc, char** argv)
     return good;
 }
 
+/// The options of the benchmark library, and ours.
+void print_help()
+{
+    benchmark::PrintDefaultHelp();
+    std::printf("          [--simd=baseline|avx2|avx512]\n\n"
+                "--simd=<level> keeps the image kernels to one instruction set, to time that level;\n"
+                "a level that this processor lacks is refused.\n");
+}
+
 } // namespace
 
 Row::Row(const std::string& name, double limit, const Measure& vek, const Measure& yardstick, Timing timing,
@@ -165,7 +174,7 @@ int main(int argc, char** argv)
 
     if (!vek::bench::limit_simd(argc, argv))
         return 2;
-    benchmark::Initialize(&argc, argv);
+    benchmark::Initialize(&argc, argv, vek::bench::print_help);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
 

@@ -50,15 +50,17 @@ if [ ! -f "$work/kernel/$kernel_package.vmlinuz" ]; then
     rm -rf "$work/kernel/unpacked" "$work/kernel/"*.deb
 fi
 
-# The root: the programs, the build's libraries and plug-ins where the build has them, every library that they
-# load, and the loader.
+# The root: the programs, the build's libraries and plug-ins in a folder of their own, every other library that
+# they load, and the loader. The build's libraries do not keep the build's path: the guest mounts a fresh /tmp,
+# which would hide them in a build under /tmp.
+guest_lib=/vek/lib
 cp /bin/busybox "$work/root/bin/busybox"
-mkdir -p "$work/root$build"
-cp -r "$build/lib" "$work/root$build/"
+mkdir -p "$work/root$guest_lib"
+cp -r "$build/lib/." "$work/root$guest_lib/"
 for program in "${programs[@]}"; do
     cp "$build/tests/$program" "$work/root/tests/"
     ldd "$build/tests/$program" "$build/lib/"*.so | awk '/=> \// { print $3 } /^\t\/.*ld-linux/ { print $1 }'
-done | sort -u | while read -r library; do
+done | sort -u | awk -v own="$build/lib/" 'index($0, own) != 1' | while read -r library; do
     mkdir -p "$work/root$(dirname "$library")"
     cp -L "$library" "$work/root$library"
 done
@@ -71,7 +73,7 @@ mount -t proc proc /proc
 mount -t sysfs sys /sys
 mount -t devtmpfs dev /dev
 mount -t tmpfs tmp /tmp
-export LD_LIBRARY_PATH=$build/lib:/lib/x86_64-linux-gnu GTEST_FILTER='$filter' HOME=/tmp TMPDIR=/tmp
+export LD_LIBRARY_PATH=$guest_lib:/lib/x86_64-linux-gnu GTEST_FILTER='$filter' HOME=/tmp TMPDIR=/tmp
 grep -m1 '^flags' /proc/cpuinfo | tr ' ' '\n' | grep -x -E 'avx512(f|bw|dq|vl|vbmi|_vnni)' | tr '\n' ' ' | sed 's/^/cpu flags: /'
 echo
 cd /tmp

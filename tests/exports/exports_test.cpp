@@ -4,6 +4,10 @@
 // A function counts by its bare name, the last part of its qualified name without arguments or template
 // arguments (a constructor or destructor by its class's), and a header names it if it holds that name as a
 // word. So overloads and the instances of a template are one name.
+//
+// The other way round, a public function that a header no longer names is no fault that this comparison
+// could see. So published.txt lists the public functions that nothing in the project calls by name, and
+// each of them must be exported.
 
 #include <support/process.h>
 
@@ -13,6 +17,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace vek::test {
 namespace {
@@ -134,6 +139,34 @@ TEST(Exports, EveryExportedFunctionIsNamedInAHeader)
         }
     }
     EXPECT_EQ(count, 0u) << "exported, but named in no header:" << unnamed;
+}
+
+/// The names in published.txt, without its comments and blank lines.
+std::vector<std::string> published_names()
+{
+    std::ifstream in(VEK_SOURCE_DIR "/tests/exports/published.txt");
+    EXPECT_TRUE(in.is_open());
+    std::vector<std::string> names;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#')
+            names.push_back(line);
+    return names;
+}
+
+TEST(Exports, EveryPublishedFunctionIsExported)
+{
+    const std::set<std::string> exported = exported_functions();
+    const std::vector<std::string> published = published_names();
+    std::string missing;
+    size_t count = 0;
+    for (const std::string& name : published) {
+        if (!exported.contains(name)) {
+            missing += " " + name;
+            ++count;
+        }
+    }
+    EXPECT_GT(published.size(), 400u);
+    EXPECT_EQ(count, 0u) << "published, but not exported:" << missing;
 }
 
 } // namespace

@@ -8,11 +8,6 @@
 
 namespace vek {
 
-namespace {
-int applobjct_class_init();
-void applobjct_class_term();
-} // namespace
-
 VEK_ABSTRACT_CLASS(applobjct, commobjct, .class_init = adapt<applobjct_class_init>,
                    .class_term = adapt<applobjct_class_term>, .construct = adapt<applobjct_construct>,
                    .destruct = adapt<applobjct_destruct>);
@@ -76,6 +71,8 @@ const CltpAction* action_of(const cltp* port)
     return static_cast<const CltpAction*>(port->action);
 }
 
+} // namespace
+
 int applobjct_class_init()
 {
     return table_init<const RecordType* const>(port_records, acquire_record, release_record);
@@ -85,8 +82,6 @@ void applobjct_class_term()
 {
     table_term<const RecordType* const>(port_records, release_record);
 }
-
-} // namespace
 
 applobjct* applobjct_construct(applobjct* self, void*)
 {

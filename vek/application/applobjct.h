@@ -80,6 +80,12 @@ struct applobjct : commobjct {
 /// The table holds the defaults. Its six getters are null.
 VEK_DECLARE_CLASS(applobjct, applobjct_ops);
 
+/// The class's operations, which its descriptor reaches when its use count leaves or reaches 0. The first
+/// builds the descriptors of the records in which the port attributes report (applobjct_config.h): 0, or -1
+/// with none built. The second releases them.
+int applobjct_class_init();
+void applobjct_class_term();
+
 /// The object starts out ready. Null, with everything undone, if an attribute cannot be initialised.
 applobjct* applobjct_construct(applobjct* self, void* argument);
 void applobjct_destruct(applobjct* self);

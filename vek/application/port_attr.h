@@ -82,6 +82,8 @@ struct attrMcltp : attr {
     mstrpair* value_in(void* owner) const { return at_offset<mstrpair>(owner, value_offset); }
 };
 
+// These declare attrSvrp_class_init, attrSvrp_class_term, attrScltp_class_init, attrScltp_class_term,
+// attrMcltp_class_init, attrMcltp_class_term.
 VEK_DECLARE_ATTR_CLASS(attrSvrp);
 VEK_DECLARE_ATTR_CLASS(attrScltp);
 VEK_DECLARE_ATTR_CLASS(attrMcltp);

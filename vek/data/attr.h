@@ -75,11 +75,31 @@ constexpr attr_ops attr_table(const lightspec& spec)
             adapt<Kind::tmp_set>};
 }
 
+/// The class operations of every kind: they build the value definition from `definition`, whose users
+/// `users` counts, and release it again.
+template <const rcrddef* definition, int32_t* users>
+int attr_value_def_init(const attrspec* spec)
+{
+    return rcrddef_dscr_init(spec->value_def, definition, users);
+}
+
+template <int32_t* users>
+void attr_value_def_term(const attrspec* spec)
+{
+    rcrddef_dscr_term(spec->value_def, users);
+}
+
 } // namespace vek
 
+/// Declares a kind's class `class_<name>`, its table `vspec_<name>`, and the two class operations that the
+/// class reaches through its descriptor. `<name>_class_init` builds the value definition: 0, or -1 with
+/// nothing built. `<name>_class_term` releases it. attr_class_acquire and attr_class_release call them when
+/// the use count leaves or reaches 0; whoever calls them directly keeps them paired in the same way.
 #define VEK_DECLARE_ATTR_CLASS(name)                                                                         \
     extern const ::vek::attrspec class_##name;                                                               \
-    extern const ::vek::attr_ops vspec_##name
+    extern const ::vek::attr_ops vspec_##name;                                                               \
+    int name##_class_init(const ::vek::attrspec* spec);                                                      \
+    void name##_class_term(const ::vek::attrspec* spec)
 
 // clang-format off
 /// Defines a declared class, given the name of its values' field type and the struct with its operations.
@@ -87,10 +107,10 @@ constexpr attr_ops attr_table(const lightspec& spec)
     static int32_t inicnt_##name, rcrdinit_##name;                                                           \
     static constinit ::vek::rcrddscr rcrddscr_##name{const_cast<::vek::rcrddscrrep*>(&::vek::rcrddscrrep_null)}; \
     static constexpr ::vek::rcrddef vdef_##name[] = {{::vek::attr_value_field, type_name}, {}};              \
-    static int name##_class_init(const ::vek::attrspec* spec)                                                \
-        { return rcrddef_dscr_init(spec->value_def, vdef_##name, &rcrdinit_##name); }                        \
-    static void name##_class_term(const ::vek::attrspec* spec)                                               \
-        { rcrddef_dscr_term(spec->value_def, &rcrdinit_##name); }                                            \
+    int name##_class_init(const ::vek::attrspec* spec)                                                       \
+        { return ::vek::attr_value_def_init<vdef_##name, &rcrdinit_##name>(spec); }                          \
+    void name##_class_term(const ::vek::attrspec* spec)                                                      \
+        { ::vek::attr_value_def_term<&rcrdinit_##name>(spec); }                                              \
     constinit const ::vek::attr_ops vspec_##name = ::vek::attr_table<Kind>(class_##name);                    \
     constinit const ::vek::attrspec class_##name{{#name, &vspec_##name, &::vek::class_attr},                 \
         &inicnt_##name, &rcrddscr_##name, name##_class_init, name##_class_term}

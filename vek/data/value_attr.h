@@ -105,6 +105,16 @@ struct attrMrcrd : ValueAttr<mrcrd> {
     X(attrMstrpair, "mstrpair")                                                                              \
     X(attrMrcrd, "mrcrd")
 
+// These declare the class operations of every kind: attrInt8_class_init, attrInt8_class_term,
+// attrInt16_class_init, attrInt16_class_term, attrInt32_class_init, attrInt32_class_term,
+// attrUint32_class_init, attrUint32_class_term, attrDouble_class_init, attrDouble_class_term,
+// attrBool_class_init, attrBool_class_term, attrString_class_init, attrString_class_term,
+// attrStrpair_class_init, attrStrpair_class_term, attrPtr_class_init, attrPtr_class_term,
+// attrRgb24_class_init, attrRgb24_class_term, attrLpnt_class_init, attrLpnt_class_term, attrLrect_class_init,
+// attrLrect_class_term, attrDpnt_class_init, attrDpnt_class_term, attrDrect_class_init, attrDrect_class_term,
+// attrYmddate_class_init, attrYmddate_class_term, attrHmstime_class_init, attrHmstime_class_term,
+// attrMstr_class_init, attrMstr_class_term, attrMstrpair_class_init, attrMstrpair_class_term,
+// attrMrcrd_class_init, attrMrcrd_class_term.
 #define VEK_DECLARE_VALUE_ATTR(name, type_name) VEK_DECLARE_ATTR_CLASS(name);
 VEK_VALUE_ATTRS(VEK_DECLARE_VALUE_ATTR)
 #undef VEK_DECLARE_VALUE_ATTR
