@@ -145,14 +145,24 @@ TEST(Variance, OfColourIsScaledToTheLargest)
 
 TEST(Variance, StaysRightInBoxesWhoseSumsPass32Bits)
 {
+    // This line is wide enough that the sums along it pass 32 bits inside the vector kernels, not only in the
+    // edges that every box shares.
+    Dice dice;
+    Trial wide(dice, 1, imgspec_grey, imgspec_grey);
+    wide.src = painted(imgspec_grey, 64, 1, [&](int, int) { return 255 * dice.between(0, 1); });
     Scoped<bwvarop> grey;
     Scoped<rgbvarop> colour;
     for (const int r : {128, 300, 405}) {
         SCOPED_TRACE(r);
         bwvarop_config(&grey, r, r);
         rgbvarop_config(&colour, r, r);
+        wide.rx = wide.ry = r;
+        Image wanted = blank(imgspec_grey, 64, 1);
+        for (int x = 0; x < 64; ++x)
+            pixel(wanted, x, 0) = static_cast<int>(variance_at(wide, x, 0, 16384) * 255);
         on_each_simd_level([&] {
             EXPECT_TRUE(same_image(filtered(line_of({0, 255}), &grey), line_of({253, 253})));
+            EXPECT_TRUE(same_image(filtered(wide.src, &grey), wanted));
             for (const int value : {251, 253, 255}) {
                 const Image flat = painted(imgspec_colour, 9, 4, [=](int, int) { return value; });
                 colour.maxvar = -1;
