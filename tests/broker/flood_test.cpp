@@ -43,9 +43,9 @@ struct Asker : IAnaoutCnctHnd {
 
     void cbRespond(void*, int16_t) override
     {
-        if (++responses == 1000)
+        if (++responses == 300)
             std::puts("flooding");
-        const auto worked = Clock::now() + std::chrono::microseconds(200);
+        const auto worked = Clock::now() + std::chrono::microseconds(500);
         while (Clock::now() < worked) {
         }
         if (worked < flood_ends)
@@ -101,7 +101,7 @@ TEST(Flood, AProcessWhoseClientsAskAgainFromEveryResponseServesItsLoop)
     constexpr auto soon = std::chrono::seconds(2);
     Broker broker;
     Process output(output_main, {broker.name()});
-    Process flood(flood_main, {broker.name(), "20"});
+    Process flood(flood_main, {broker.name(), "32"});
     ASSERT_TRUE(flood.wait_for_line("flooding")) << flood.output();
 
     flood.write_line("hello");

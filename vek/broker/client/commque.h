@@ -36,9 +36,8 @@ void commque_run(commque* self);
 
 class CompBase {
 public:
-    /// The usual draining function: runs the requests that were queued when it was called, in order, until
-    /// they are done or the queue is halted. Those put meanwhile run in a pass of their own, from a new
-    /// event.
+    /// The usual draining function: runs the requests in order, no more of them than were queued when it was
+    /// called, and stops early if the queue is halted. The rest run in a pass of their own, from a new event.
     static void comm_event(CompBase* owner, commque* queue);
 };
 
