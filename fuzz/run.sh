@@ -11,7 +11,13 @@
 # runs over faults that are known and not yet mended.
 #
 # Memory is bounded on purpose: no input may make a harness hold more than FUZZ_RSS_MB (2048) or allocate
-# more than FUZZ_MALLOC_MB (512) in one block, so that a claimed size which the input does not back is found.
+# more than FUZZ_MALLOC_MB (512) in one block, which is more than a valid input of the harnesses' sizes
+# needs, so that a claimed size which the input does not back is found. A JPEG file is the exception: a few
+# bytes can rightly claim a picture of gigabytes (a valid progressive file of 26,663 bytes, 14,720 x 14,720,
+# decodes to 650 MB), so its harness loads only pictures that need at most 256 MB, and checks itself that a
+# load takes no more than the picture needs and that a Huffman-coded file holds a bit for each block.
+#
+# fuzz/<door>.options, where there is one, gives the harness more of libFuzzer's flags, one to a line.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,11 +44,13 @@ run_one() {
     scratch=$(mktemp -d "${TMPDIR:-/tmp}/vek-fuzz-run-XXXXXX")
     local before status=0 going=()
     [ -n "${FUZZ_KEEP_GOING:-}" ] && going=(-fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
+    local options=()
+    [ -f "$root/fuzz/$door.options" ] && mapfile -t options < <(grep -v -e '^#' -e '^$' "$root/fuzz/$door.options")
     before=$(finding_names "$findings")
     # Standard output is closed (-close_fd_mask=1): the library's messages about refused input are noise.
     TMPDIR=$scratch "$build/bin/fuzz-$door" -max_total_time="$seconds" -timeout=25 -rss_limit_mb="$rss_mb" \
         -malloc_limit_mb="$malloc_mb" -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$findings/" \
-        "${going[@]}" "$corpus" "${seeds[@]}" >"$log" 2>&1 || status=$?
+        "${options[@]}" "${going[@]}" "$corpus" "${seeds[@]}" >"$log" 2>&1 || status=$?
     rm -rf "$scratch"
     local found execs cov ft
     found=$(comm -13 <(echo "$before") <(finding_names "$findings") | grep -c . || true)

@@ -118,25 +118,72 @@ TEST_F(Jpeg, DamagedFilesFailAndAreLeftAloneAndSoIsTheImage)
     testing::internal::GetCapturedStderr();
 }
 
-TEST_F(Jpeg, AFileThatClaimsMoreThanItHoldsCostsNothingAndChangesNothing)
+TEST_F(Jpeg, AFileThatClaimsMoreThanItHoldsFailsAndChangesNothing)
 {
-    const Image small = dice.noise(imgspec_grey, 64, 64);
-    ASSERT_EQ(save(small), 0);
-    const Bytes baseline = contents();
-    const Bytes progressive = through("cjpeg -grayscale -progressive", as_pnm(small));
-    const Bytes arithmetic = through("cjpeg -grayscale -arithmetic", as_pnm(small));
-    const Bytes progressive_arithmetic = through("cjpeg -grayscale -arithmetic -progressive", as_pnm(small));
-    testing::internal::CaptureStderr();
-    for (const Bytes& sound : {baseline, progressive, arithmetic, progressive_arithmetic}) {
-        put(claiming(sound, 65500, 65500, 374));
+    // A Huffman-coded file needs a bit for each block, and is refused before anything is spent. An
+    // arithmetic-coded one can rightly be that short, and fails only where its data ends; until then it may
+    // cost what its picture needs: the picture and, in several scans, two bytes for each sample.
+    struct Claim {
+        const char* options;
+        uint16_t side;
+        const char* said;
+        size_t most_heap;
+    };
+    constexpr const char* refused =
+        "JPEG file of 374 bytes refused: too short for the 65500 x 65500 picture that it claims\n";
+    constexpr const char* ended = "Premature end of JPEG file\n";
+    constexpr const char* damaged = "Corrupt JPEG data: bad arithmetic code\n";
+    constexpr size_t picture = 4000 * 4000;
+    const Claim claims[] = {
+        {"-baseline", 65500, refused, 1 << 20},
+        {"-progressive", 65500, refused, 1 << 20},
+        {"-arithmetic", 4000, ended, picture + (8 << 20)},
+        {"-arithmetic -progressive", 4000, damaged, 3 * picture + (8 << 20)},
+    };
+    const Bytes small = as_pnm(dice.noise(imgspec_grey, 64, 64));
+    for (const Claim& claim : claims) {
+        SCOPED_TRACE(claim.options);
+        put(claiming(through(std::string("cjpeg -grayscale ") + claim.options, small), claim.side, claim.side,
+                     374));
         Image img = dice.noise(imgspec_grey, 3, 3);
         const Image before = duplicate(img);
-        const HeapWatch heap;
-        EXPECT_EQ(load(&img), -1);
-        EXPECT_LT(heap.bytes(), 1U << 20);
+        testing::internal::CaptureStderr();
+        {
+            const HeapWatch heap;
+            EXPECT_EQ(load(&img), -1);
+            EXPECT_LE(heap.bytes(), claim.most_heap);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), claim.said);
         EXPECT_TRUE(same_image(img, before));
     }
-    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(Jpeg, ArithmeticCodedFilesOfLessThanABitForEachBlockAreRead)
+{
+    struct Case {
+        imgspec spec;
+        int width, height;
+        const char* options;
+    };
+    const Case cases[] = {
+        {imgspec_grey, 640, 480, ""},
+        {imgspec_colour, 1920, 1080, ""},
+        {imgspec_grey, 4096, 2048, ""},
+        {imgspec_grey, 4096, 2048, " -progressive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.spec << " x " << c.width << c.options);
+        const Image flat = blank(c.spec, c.width, c.height);
+        for (uint32_t y = 0; y < image_dscr(&flat)->height; ++y)
+            for (int x = 0; x < c.width * c.spec; ++x)
+                image_dscr(&flat)->lines[y][x] = static_cast<uint8_t>(40 + x % c.spec * 70);
+        const Bytes file = through(std::string("cjpeg -arithmetic") + c.options, as_pnm(flat));
+        ASSERT_LT(file.size(), c.width * c.height / 64 / 8);
+        put(file);
+        Image img;
+        ASSERT_EQ(load(&img), 0);
+        EXPECT_TRUE(as_pnm(img) == through("djpeg", file));
+    }
 }
 
 TEST_F(Jpeg, ALargePictureInASmallFileIsRead)

@@ -19,6 +19,16 @@ namespace {
 
 constexpr int quality = 100;
 
+/// Our own message, beside libjpeg's.
+constexpr int too_short = 1000;
+constexpr const char* messages[] = {
+    "JPEG file of %d bytes refused: too short for the %d x %d picture that it claims"};
+
+uint64_t round_up(uint64_t count, uint64_t unit)
+{
+    return (count + unit - 1) / unit * unit;
+}
+
 struct Recovery : jpeg_error_mgr {
     std::jmp_buf resume;
 };
@@ -60,6 +70,9 @@ int with_codec(auto&& work)
     codec.err = jpeg_std_error(&recovery);
     recovery.error_exit = my_error_exit;
     recovery.emit_message = on_message;
+    recovery.addon_message_table = messages;
+    recovery.first_addon_message = too_short;
+    recovery.last_addon_message = too_short;
 
     const int result = run_or_recover(recovery, [&] { return work(&codec); });
     jpeg_destroy(reinterpret_cast<j_common_ptr>(&codec));
@@ -83,16 +96,19 @@ int64_t bytes_left(std::FILE* handle)
     return end - start;
 }
 
-/// Whether a file of that many bytes can hold the picture that its header claims. A Huffman code is at least
-/// one bit long, and the first scan codes every block of at least one component. Arithmetic coding has no
-/// such floor, as it codes a flat picture in next to nothing, but it is held to the same: otherwise a file
-/// of a few hundred bytes could have the decoder spend gigabytes, which a progressive one even fills.
-bool holds_its_picture(j_decompress_ptr codec, int64_t bytes)
+/// The fewest bytes in which the picture that the header claims can be coded. A Huffman code is at least one
+/// bit long, and the first scan codes every block of at least one component: a progressive file must begin
+/// with the first bits of the blocks' mean values, and libjpeg's warning about any other start is an error
+/// here. Arithmetic coding has no such floor. It codes a flat picture in next to nothing, and once its data
+/// has ended at a marker, the decoder rightly goes on as if zeros followed.
+int64_t fewest_bytes(j_decompress_ptr codec)
 {
+    if (codec->arith_code)
+        return 0;
     uint64_t fewest = UINT64_MAX;
     for (const jpeg_component_info& component : std::span(codec->comp_info, codec->num_components))
         fewest = std::min(fewest, uint64_t{component.width_in_blocks} * component.height_in_blocks);
-    return fewest / 8 < static_cast<uint64_t>(bytes);
+    return static_cast<int64_t>(fewest / 8);
 }
 
 /// A file too short for its picture fails here, before anything is spent on the picture's size.
@@ -102,8 +118,27 @@ void start_reading(j_decompress_ptr codec, const file* source)
     jpeg_create_decompress(codec);
     jpeg_stdio_src(codec, source->handle);
     jpeg_read_header(codec, TRUE);
-    if (!holds_its_picture(codec, bytes))
-        ERREXIT(codec, JERR_INPUT_EOF);
+    // A file refused here has fewer bytes than its picture has blocks, so its size fits in an int.
+    if (bytes <= fewest_bytes(codec))
+        ERREXIT3(codec, too_short, static_cast<int>(bytes), static_cast<int>(codec->image_width),
+                 static_cast<int>(codec->image_height));
+}
+
+/// What libjpeg may hold for the picture that the header claims. A file of several scans keeps the picture's
+/// coefficients whole, two bytes for each sample of each component, counted in whole units of blocks; besides
+/// them libjpeg works on a few lines of each component at a time. Its memory manager checks the whole-picture
+/// buffers against this when it makes them.
+long libjpeg_memory(j_decompress_ptr codec)
+{
+    constexpr uint64_t tables = 1 << 20;
+    constexpr uint64_t working_lines = 64;
+    uint64_t bytes = tables;
+    for (const jpeg_component_info& component : std::span(codec->comp_info, codec->num_components)) {
+        const uint64_t columns = round_up(component.width_in_blocks, component.h_samp_factor);
+        const uint64_t rows = round_up(component.height_in_blocks, component.v_samp_factor);
+        bytes += (columns * rows * sizeof(JBLOCK)) + (columns * DCTSIZE * working_lines);
+    }
+    return static_cast<long>(bytes);
 }
 
 int read_header(jpegstore* self)
@@ -135,6 +170,7 @@ int decode(j_decompress_ptr codec, const file* source, imgdscr* dst, Decoded* de
         return -1;
 
     codec->out_color_space = colour_space(spec);
+    codec->mem->max_memory_to_use = libjpeg_memory(codec);
     jpeg_start_decompress(codec);
     JSAMPARRAY line = codec->mem->alloc_sarray(reinterpret_cast<j_common_ptr>(codec), JPOOL_IMAGE,
                                                codec->output_width * spec, 1);

@@ -4,6 +4,10 @@
 // part. A save replaces the file's contents with a baseline JPEG of quality 100, which still halves the
 // resolution of the colours, and has reached the disk when it gives 0. A damaged file is -1, after libjpeg's
 // own message, and leaves the image as it was.
+//
+// A load takes what the picture needs: its pixels and, for a file of several scans (progressive, or one
+// component at a time), libjpeg's coefficients, two bytes for each sample of each component. libjpeg is held
+// to that and a few lines of working space. Only a Huffman-coded file is held to a size: see jpegstore_open.
 #pragma once
 
 #include <vek/imglib/store.h>
@@ -22,8 +26,10 @@ inline constexpr int32_t jpegstore_reading = 0; ///< an existing file, whose hea
 inline constexpr int32_t jpegstore_writing = 1; ///< a new file, or one that is emptied
 
 /// Opens a regular file in one of those modes. 0 or -1. A store that is open gives 0 only for the path it was
-/// opened with. A Huffman-coded file too short to hold the picture that its header claims is refused here, as
-/// one that ends early.
+/// opened with. A Huffman-coded file holds at least a bit for each block of 8 x 8 samples of its smallest
+/// component; one with fewer bytes than that is refused here, with a line on standard error that names its
+/// size and the picture it claims. An arithmetic-coded file has no such floor: a valid one of a hundred bytes
+/// may hold a picture of any size, and its load takes what that picture needs.
 int jpegstore_open(jpegstore* self, const char* path, int32_t mode);
 
 /// The store remembers the picture's kind and size.
