@@ -154,11 +154,13 @@ private:
         return true;
     }
 
-    /// Appends a reply of these bytes and room for `more`. False if there is no room.
+    /// Appends a reply of these bytes and room for `more`. False if there is no room, which is kept for a
+    /// grant in each place after it, so that no request goes without an answer.
     bool put(std::span<const uint8_t> reply, size_t more = 0)
     {
         const auto length = static_cast<uint32_t>(reply.size() + more);
-        if (bytes_.size() + sizeof length + length > reply_bytes_per_step)
+        const size_t kept = (replies_per_step - count_ - 1) * (sizeof length + 8);
+        if (bytes_.size() + sizeof length + length + kept > reply_bytes_per_step)
             return false;
         const size_t at = bytes_.size();
         bytes_.resize(at + sizeof length + reply.size());
