@@ -41,7 +41,7 @@ constexpr uint32_t replies_per_step = 64;
 /// What the replies of one step may take of the socket's buffer at most.
 constexpr size_t reply_bytes_per_step = 0x10000;
 
-/// How many requests the process's own client may make from its callbacks in one message or step.
+/// How often the process's own client may act from its callbacks in one message or step.
 constexpr int eager_budget = 8;
 
 int broker = -1;
@@ -224,7 +224,13 @@ struct Dial : IAnaoutCnctHnd {
         ianaout_setValue(link.ianaoutPort, &link, value);
     }
 
-    bool spend() { return eager && budget > 0 && budget-- > 0; }
+    bool spend()
+    {
+        if (!eager || budget == 0)
+            return false;
+        --budget;
+        return true;
+    }
 
     bool eager = false;
     int budget = 0;
