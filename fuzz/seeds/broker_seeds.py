@@ -112,21 +112,57 @@ def message_replies():
     write('message_replies', 'refused', b'\x02\x08' + reply(b'short') + reply(u32(2)))
 
 
+# The records of the dispatcher's harness besides messages: answers to the client's requests, in their forms,
+# and steps of the process's own server and client.
+GRANT, REFUSE, EMPTY = b'\x00', b'\x01', b'\x02'
+def cut(size): return b'\x03' + bytes([size])
+def raw(data): return b'\x04' + bytes([len(data)]) + data
+def known(place): return b'\x05' + bytes([place])
+def long_(pages): return b'\x06' + bytes([pages])
+def status(value): return b'\x07' + struct.pack('<h', value)
+def answers(*forms): return u16(0x8000 | len(b''.join(forms))) + b''.join(forms)
+ATTACH, DETACH, PROVIDE, WITHDRAW, ASK, ABORT, OPEN_OR_CLOSE, TELL, QUERY, EAGER = range(10)
+def step(kind, data=b''): return u16(0x4000 | (1 + len(data))) + bytes([kind]) + data
+
+
 def broker_dispatch():
-    # Book: 1 the process's server "ianaout" on "desk", 2 its client that waits, then the proxies made.
+    # Book: 1 the process's server "ianaout" on "desk", 2 its client that waits, then the proxies made. The
+    # broker's handles lie far above the process's ids, which the book holds alone.
     analog = struct.pack('<d', 2.5)
     write('broker_dispatch', 'server_proxy', sequence(
-        sinstall(0x10000005, 'ianaout'), soperate(3, 0x10000005, analog), swrite(3, 0, 13, analog),
-        swrite(3, 0, 2, struct.pack('<hH', 0, 1)), swrite(3, 0, 1, b''), connect(2, 3), suninstall(3, 0x10000005)))
+        sinstall(0x70000005, 'ianaout'), soperate(3, 0x70000005, analog), swrite(3, 0, 13, analog),
+        swrite(3, 0, 2, struct.pack('<hH', 0, 1)), swrite(3, 0, 1, b''), connect(2, 3), suninstall(3, 0x70000005)))
     write('broker_dispatch', 'own_server', sequence(
-        sinit(1, 0x10000007, 0), cinstall(0x10000009, 1), cwrite(1, 3, 1, analog), cwrite(1, 3, 0, b''),
-        sterm(1, 0x10000007, 0), cuninstall(3, 0x10000009), connect(2, 1)))
+        sinit(1, 0x70000007, 0), cinstall(0x70000009, 1), cwrite(1, 3, 1, analog), cwrite(1, 3, 0, b''),
+        sterm(1, 0x70000007, 0), cuninstall(3, 0x70000009), connect(2, 1)))
     write('broker_dispatch', 'proxies', sequence(
         sinstall(7, 'istrdisplay'), soperate(3, 7, u32(0) + u32(2) + b'on' + u32(0)),
         sinstall(8, 'ilistbrowser'), swrite(4, 0, 14, u32(1) + u32(1) + b'a' + u32(0) + u32(0)),
         suninstall(3, 7), suninstall(4, 8)))
     write('broker_dispatch', 'diagnostics', sequence(
         diag_result(mrcrd([('name', 'string'), ('count', 'long')], [u32(3) + b'one' + u32(1)]))))
+    # Both refused at first; then the client attaches, the server registers (once cut short), and the client
+    # attaches again with a handle that is the server's own id here. Book: 1 and 2 the refused contexts, 3 the
+    # client, 4 the server's context that was cut short, 5 the server, 6 the client again, which connects to
+    # the server in this process and, once eager, asks from its own callbacks, and detaches and attaches again
+    # when the server goes.
+    write('broker_dispatch', 'own_answers', answers(REFUSE, REFUSE) + step(ATTACH) + answers(cut(5)) +
+          step(PROVIDE) + step(PROVIDE) + step(DETACH) + answers(known(5)) + step(ATTACH) +
+          sequence(connect(6, 5)) + step(OPEN_OR_CLOSE) + step(ASK, analog) + step(EAGER) + step(ASK, analog) +
+          step(ABORT) + step(TELL) + answers(status(-1)) + step(QUERY, b'desk') + step(QUERY) +
+          sequence(diag_result(mrcrd([('name', 'string')], [u32(4) + b'desk']))) +
+          answers(GRANT, EMPTY, raw(b'\x01\x00\x00\x00\xff\xff\xff\xff')) + step(WITHDRAW) +
+          answers(long_(3)) + step(DETACH) + step(ATTACH))
+    # The eager client of a server proxy: asks through it and hears its responses, detaches and attaches again
+    # (refused) when the proxy goes, attaches once more, and is refused by a server of another interface,
+    # whereupon it attaches again. Book: 1 the server, 2 the client, 3 the proxy, 4 a proxy of another
+    # interface, 5 the client refused, 6 the client once more.
+    write('broker_dispatch', 'eager_remote', sequence(
+        sinstall(0x70000005, 'ianaout'), soperate(3, 0x70000005, analog), connect(2, 3)) + step(EAGER) +
+          step(ASK, analog) + sequence(swrite(3, 2, 2, struct.pack('<hH', 0, 1))) + step(ABORT) +
+          sequence(swrite(3, 2, 2, struct.pack('<hH', -1, 1)), sinstall(0x70000006, 'idigout')) +
+          answers(GRANT, REFUSE) + sequence(suninstall(3, 0x70000005)) + step(ATTACH) +
+          sequence(connect(6, 4)))
 
 
 def local_channel():

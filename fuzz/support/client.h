@@ -18,6 +18,7 @@
 #include <thread>
 
 #include <arpa/inet.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 
 namespace vek::fuzz {
@@ -79,6 +80,9 @@ private:
             request.code != MsgCode::OpenReq || request.name_size > msg_longest_name)
             return;
         name.resize(request.name_size);
+        // Replies go out at once, as a broker's do, and not when the client happens to acknowledge the last.
+        const int on = 1;
+        setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         const uint32_t reply[] = {sizeof(uint32_t), fake_channel};
         if (read_exactly(connection, name.data(), name.size()) &&
             send(connection, reply, sizeof reply, MSG_NOSIGNAL) == sizeof reply)
@@ -113,6 +117,23 @@ inline int start_client_kernel(const char* door)
     if (!g_srbclt.linked)
         fail("the client is not linked");
     return broker.connection();
+}
+
+/// Writes the broker's replies, and waits until all of them have reached the client's end, so that those that
+/// it does not read are there to be forgotten after the exchange.
+inline void write_replies(int broker, std::span<const uint8_t> replies)
+{
+    if (send(broker, replies.data(), replies.size(), MSG_NOSIGNAL | MSG_DONTWAIT) != ssize_t(replies.size()))
+        fail("cannot write the replies");
+    const int client = g_srbclt.channel.connection.socket;
+    int arrived = 0;
+    for (int waited = 0; ioctl(client, FIONREAD, &arrived) == 0 && size_t(arrived) < replies.size();
+         ++waited) {
+        if (waited > 2000)
+            fail("the replies did not reach the client");
+        pollfd nothing{-1, 0, 0};
+        poll(&nothing, 1, 1);
+    }
 }
 
 /// Everything that has arrived on a non-blocking read of the socket, without waiting.
