@@ -216,8 +216,11 @@ int __jpegstore_load(jpegstore* self, const lrect*, imgdscr* dst, const lrect* d
 
     // Without a rectangle the destination is a picture that image_read made for this load and drops if it
     // fails, so the lines go straight into it. Any other gets them only once the whole file has proved sound.
-    // Either way a page is touched when a line arrives, and a file that claims more than it holds costs
-    // only what it holds. Owned here, as libjpeg's errors jump out of the decoding.
+    // Either way a page is touched when its line arrives, so a Huffman-coded file that ends early costs in
+    // proportion to what it holds. An arithmetic-coded one need not: where a scan's data ends at a marker,
+    // the decoder rightly goes on with zeros to the end of the scan, which over several scans fills
+    // libjpeg's coefficients for the whole picture that the file claims. Owned here, as libjpeg's errors
+    // jump out of the decoding.
     Image held;
     imgdscr* to = dst;
     if (dstrect) {
