@@ -5,9 +5,10 @@
 // resolution of the colours, and has reached the disk when it gives 0. A damaged file is -1, after libjpeg's
 // own message, and leaves the image as it was.
 //
-// A load takes what the picture needs: its pixels and, for a file of several scans (progressive, or one
-// component at a time), libjpeg's coefficients, two bytes for each sample of each component. libjpeg is held
-// to that and a few lines of working space. Only a Huffman-coded file is held to a size: see jpegstore_open.
+// A load takes what the picture needs: its pixels and, for a file of several scans (progressive, or with its
+// components in several scans), libjpeg's coefficients, two bytes for each sample of each component. libjpeg
+// is held to that and a few lines of working space. Only a Huffman-coded file is held to a size: see
+// jpegstore_open.
 #pragma once
 
 #include <vek/imglib/store.h>
