@@ -210,9 +210,20 @@ bool deliver_wakeup()
     return true;
 }
 
+bool timer_is_due()
+{
+    return loop.timer_due && Clock::now() >= *loop.timer_due;
+}
+
+/// Whether wake-ups may still follow one another without a look at the descriptors.
+bool in_burst()
+{
+    return Clock::now() - loop.polled_at < burst_length;
+}
+
 bool deliver_timer()
 {
-    if (!loop.timer_due || Clock::now() < *loop.timer_due)
+    if (!timer_is_due())
         return false;
     loop.timer_due.reset();
     tell_main_window(Notice::Timer);
@@ -286,7 +297,7 @@ int loop_turn(int timeout_ms)
 void loop_run(const bool& running)
 {
     while (running && loop_turn(loop_forever) >= 0)
-        while (running && loop.wakeups > 0 && Clock::now() - loop.polled_at < burst_length)
+        while (running && loop.wakeups > 0 && in_burst())
             deliver_wakeup();
 }
 
@@ -295,8 +306,7 @@ bool loop_turn_due()
     for (const CaughtSignal& signal : caught_signals)
         if (signal.pending)
             return true;
-    const Clock::time_point now = Clock::now();
-    return now - loop.polled_at >= burst_length || (loop.timer_due && now >= *loop.timer_due);
+    return !in_burst() || timer_is_due();
 }
 
 int loop_watch_input(msgwnd* window, int descriptor)
