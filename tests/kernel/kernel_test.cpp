@@ -140,6 +140,57 @@ TEST(Kernel, RunsOnAfterAFailedModuleAndStopsOnlyThoseBeforeIt)
     EXPECT_EQ(printed_by(platform_mainloop), "-b\n~b\n-a\n~a\nexit\n");
 }
 
+/// Events that keep the kernel's queue full: each that runs queues itself again, until the runs are spent.
+struct Crowd {
+    static void run(void*, void* key)
+    {
+        if (--runs_left > 0) {
+            kernel_event_trigger(key, &event);
+        } else if (runs_left == 0) {
+            std::puts("the crowd gave up");
+            kernel_abort();
+        }
+    }
+
+    static void fill()
+    {
+        for (uint32_t i = 0; i < kernel_event_capacity; ++i)
+            kernel_event_trigger(&keys[i], &event);
+        ask();
+    }
+
+    static inline int runs_left;
+    static inline void (*ask)();
+    static inline char keys[kernel_event_capacity];
+    static constexpr cbrec event{keys, run};
+};
+
+TEST(Kernel, AStopAskedForWhileTheQueueIsFullIsNotLost)
+{
+    const struct {
+        const char* how;
+        void (*ask)();
+    } cases[] = {{"kernel_shutdown", kernel_shutdown}, {"SIGINT", [] { std::raise(SIGINT); }}};
+
+    const std::string overflow = "!!!!!! EVENT_QUEUE OVERFLOW !!!!!!\n";
+    const cbrec fill{nullptr, [](void*, void*) { Crowd::fill(); }};
+    for (const auto& [how, ask] : cases) {
+        SCOPED_TRACE(how);
+        Crowd::runs_left = 100 * kernel_event_capacity;
+        Crowd::ask = ask;
+        ASSERT_TRUE(kernel_init(unique_name().c_str(), modules, sound_end));
+        kernel_cbstartup_attach(&fill);
+        kernel_cbexit_attach(&say_exit);
+        std::string output = printed_by(platform_mainloop);
+
+        size_t overflows = 0;
+        for (size_t at; (at = output.find(overflow)) != std::string::npos; ++overflows)
+            output.erase(at, overflow.size());
+        EXPECT_GT(overflows, 0U) << "the queue was never full";
+        EXPECT_EQ(output, "+a\n+b\n" + stopped + "evtque_term(): maxsize: 250\nexit\n");
+    }
+}
+
 TEST(Kernel, KeepsTheFirstCallbackAndSurvivesAnAbortFromIt)
 {
     const cbrec abort_again{nullptr, adapt<kernel_abort>};

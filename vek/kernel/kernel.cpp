@@ -56,6 +56,8 @@ struct Kernel {
     Hook on_startup;
     Hook on_shutdown;
     Hook on_exit;
+
+    tmr shutdown_stand_in; ///< runs the shutdown event when the queue had no room for it
 };
 
 uint64_t g_et_info = 0;
@@ -128,6 +130,7 @@ Kernel* kernel_init(const char* name, const sysmodule* begin, const sysmodule* e
     self->on_startup.reset({self, adapt<kernel_cbstartup>});
     self->on_shutdown.reset({self, adapt<kernel_cbshutdown>});
     self->on_exit.reset({self, adapt<kernel_cbexit>});
+    tmr_init(&self->shutdown_stand_in, self, adapt<kernel_shutdown_event>);
 
     platform_event_attach(&event_handler);
     timers_start();
@@ -139,10 +142,13 @@ Kernel* kernel_init(const char* name, const sysmodule* begin, const sysmodule* e
     return self;
 }
 
+// A full queue drops events without a word, but a stop that was asked for must not be lost with them: the
+// loop's next turn runs it from a timer instead.
 void kernel_shutdown()
 {
-    if (s_kernel.state == State::Running)
-        kernel_event_trigger(&s_kernel, &shutdown_event);
+    Kernel* self = &s_kernel;
+    if (self->state == State::Running && !kernel_event_trigger(self, &shutdown_event))
+        kernel_timer_arm(&self->shutdown_stand_in);
 }
 
 void kernel_abort()
