@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 namespace vek::test {
 namespace {
@@ -140,20 +141,23 @@ TEST(Kernel, RunsOnAfterAFailedModuleAndStopsOnlyThoseBeforeIt)
     EXPECT_EQ(printed_by(platform_mainloop), "-b\n~b\n-a\n~a\nexit\n");
 }
 
-/// Events that keep the kernel's queue full: each that runs queues itself again, until the runs are spent.
+/// Events that keep the kernel's queue full for a while: each that runs queues itself again, until the runs
+/// are spent. A stop that has not come a second after the crowd gathered has been lost.
 struct Crowd {
     static void run(void*, void* key)
     {
-        if (--runs_left > 0) {
+        if (--runs_left > 0)
             kernel_event_trigger(key, &event);
-        } else if (runs_left == 0) {
-            std::puts("the crowd gave up");
-            kernel_abort();
-        }
     }
 
     static void fill()
     {
+        tmr_init(&given_up, nullptr, [](void*, tmr*) {
+            std::puts("the stop was lost");
+            kernel_abort();
+        });
+        given_up.period = 1000;
+        kernel_timer_arm(&given_up);
         for (uint32_t i = 0; i < kernel_event_capacity; ++i)
             kernel_event_trigger(&keys[i], &event);
         ask();
@@ -161,6 +165,7 @@ struct Crowd {
 
     static inline int runs_left;
     static inline void (*ask)();
+    static inline tmr given_up;
     static inline char keys[kernel_event_capacity];
     static constexpr cbrec event{keys, run};
 };
@@ -172,7 +177,7 @@ TEST(Kernel, AStopAskedForWhileTheQueueIsFullIsNotLost)
         void (*ask)();
     } cases[] = {{"kernel_shutdown", kernel_shutdown}, {"SIGINT", [] { std::raise(SIGINT); }}};
 
-    const std::string overflow = "!!!!!! EVENT_QUEUE OVERFLOW !!!!!!\n";
+    const std::string overflow = "!!!!!! EVENT_QUEUE OVERFLOW !!!!!!";
     const cbrec fill{nullptr, [](void*, void*) { Crowd::fill(); }};
     for (const auto& [how, ask] : cases) {
         SCOPED_TRACE(how);
@@ -181,11 +186,16 @@ TEST(Kernel, AStopAskedForWhileTheQueueIsFullIsNotLost)
         ASSERT_TRUE(kernel_init(unique_name().c_str(), modules, sound_end));
         kernel_cbstartup_attach(&fill);
         kernel_cbexit_attach(&say_exit);
-        std::string output = printed_by(platform_mainloop);
+        std::istringstream printed(printed_by(platform_mainloop));
 
         size_t overflows = 0;
-        for (size_t at; (at = output.find(overflow)) != std::string::npos; ++overflows)
-            output.erase(at, overflow.size());
+        std::string output;
+        for (std::string line; std::getline(printed, line);) {
+            if (line == overflow)
+                ++overflows;
+            else
+                output += line + '\n';
+        }
         EXPECT_GT(overflows, 0U) << "the queue was never full";
         EXPECT_EQ(output, "+a\n+b\n" + stopped + "evtque_term(): maxsize: 250\nexit\n");
     }
