@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace vek::test {
 namespace {
@@ -160,9 +161,11 @@ struct Crowd {
         kernel_timer_arm(&given_up);
         for (uint32_t i = 0; i < kernel_event_capacity; ++i)
             kernel_event_trigger(&keys[i], &event);
+        full = !kernel_event_trigger(&keys[0], &event);
         ask();
     }
 
+    static inline bool full;
     static inline int runs_left;
     static inline void (*ask)();
     static inline tmr given_up;
@@ -175,7 +178,9 @@ TEST(Kernel, AStopAskedForWhileTheQueueIsFullIsNotLost)
     const struct {
         const char* how;
         void (*ask)();
-    } cases[] = {{"kernel_shutdown", kernel_shutdown}, {"SIGINT", [] { std::raise(SIGINT); }}};
+    } cases[] = {{"kernel_shutdown", kernel_shutdown},
+                 {"SIGINT", [] { std::raise(SIGINT); }},
+                 {"another thread", [] { std::thread(kernel_shutdown).join(); }}};
 
     const std::string overflow = "!!!!!! EVENT_QUEUE OVERFLOW !!!!!!";
     const cbrec fill{nullptr, [](void*, void*) { Crowd::fill(); }};
@@ -188,15 +193,11 @@ TEST(Kernel, AStopAskedForWhileTheQueueIsFullIsNotLost)
         kernel_cbexit_attach(&say_exit);
         std::istringstream printed(printed_by(platform_mainloop));
 
-        size_t overflows = 0;
         std::string output;
-        for (std::string line; std::getline(printed, line);) {
-            if (line == overflow)
-                ++overflows;
-            else
+        for (std::string line; std::getline(printed, line);)
+            if (line != overflow)
                 output += line + '\n';
-        }
-        EXPECT_GT(overflows, 0U) << "the queue was never full";
+        EXPECT_TRUE(Crowd::full);
         EXPECT_EQ(output, "+a\n+b\n" + stopped + "evtque_term(): maxsize: 250\nexit\n");
     }
 }
