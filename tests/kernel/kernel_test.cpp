@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
+#include <thread>
 
 namespace vek::test {
 namespace {
@@ -138,6 +140,66 @@ TEST(Kernel, RunsOnAfterAFailedModuleAndStopsOnlyThoseBeforeIt)
     kernel_shutdown();
     kernel_shutdown();
     EXPECT_EQ(printed_by(platform_mainloop), "-b\n~b\n-a\n~a\nexit\n");
+}
+
+/// Events that keep the kernel's queue full for a while: each that runs queues itself again, until the runs
+/// are spent. A stop that has not come a second after the crowd gathered has been lost.
+struct Crowd {
+    static void run(void*, void* key)
+    {
+        if (--runs_left > 0)
+            kernel_event_trigger(key, &event);
+    }
+
+    static void fill()
+    {
+        tmr_init(&given_up, nullptr, [](void*, tmr*) {
+            std::puts("the stop was lost");
+            kernel_abort();
+        });
+        given_up.period = 1000;
+        kernel_timer_arm(&given_up);
+        for (uint32_t i = 0; i < kernel_event_capacity; ++i)
+            kernel_event_trigger(&keys[i], &event);
+        full = !kernel_event_trigger(&keys[0], &event);
+        ask();
+    }
+
+    static inline bool full;
+    static inline int runs_left;
+    static inline void (*ask)();
+    static inline tmr given_up;
+    static inline char keys[kernel_event_capacity];
+    static constexpr cbrec event{keys, run};
+};
+
+TEST(Kernel, AStopAskedForWhileTheQueueIsFullIsNotLost)
+{
+    const struct {
+        const char* how;
+        void (*ask)();
+    } cases[] = {{"kernel_shutdown", kernel_shutdown},
+                 {"SIGINT", [] { std::raise(SIGINT); }},
+                 {"another thread", [] { std::thread(kernel_shutdown).join(); }}};
+
+    const std::string overflow = "!!!!!! EVENT_QUEUE OVERFLOW !!!!!!";
+    const cbrec fill{nullptr, [](void*, void*) { Crowd::fill(); }};
+    for (const auto& [how, ask] : cases) {
+        SCOPED_TRACE(how);
+        Crowd::runs_left = 100 * kernel_event_capacity;
+        Crowd::ask = ask;
+        ASSERT_TRUE(kernel_init(unique_name().c_str(), modules, sound_end));
+        kernel_cbstartup_attach(&fill);
+        kernel_cbexit_attach(&say_exit);
+        std::istringstream printed(printed_by(platform_mainloop));
+
+        std::string output;
+        for (std::string line; std::getline(printed, line);)
+            if (line != overflow)
+                output += line + '\n';
+        EXPECT_TRUE(Crowd::full);
+        EXPECT_EQ(output, "+a\n+b\n" + stopped + "evtque_term(): maxsize: 250\nexit\n");
+    }
 }
 
 TEST(Kernel, KeepsTheFirstCallbackAndSurvivesAnAbortFromIt)

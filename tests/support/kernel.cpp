@@ -43,7 +43,26 @@ bool turn_or_sleep()
     return true;
 }
 
+std::function<bool()> crowd_dispersed;
+char crowd_keys[kernel_event_capacity];
+
+void crowd_event(void*, void* key);
+constinit const cbrec crowd{crowd_keys, crowd_event};
+
+void crowd_event(void*, void* key)
+{
+    if (!crowd_dispersed())
+        kernel_event_trigger(key, &crowd);
+}
+
 } // namespace
+
+void crowd_the_queue(std::function<bool()> dispersed)
+{
+    crowd_dispersed = std::move(dispersed);
+    for (char& key : crowd_keys)
+        kernel_event_trigger(&key, &crowd);
+}
 
 std::string unique_name(const std::string& stem)
 {

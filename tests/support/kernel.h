@@ -33,6 +33,11 @@ void run_pending();
 /// Turns the loop for that long. Only for showing that something does not happen.
 void run_for(std::chrono::milliseconds duration);
 
+/// Fills the kernel's event queue, so that the next event to be triggered is dropped. Each event of the crowd
+/// that runs queues itself again until `dispersed` holds, which it asks first. From then on every event that
+/// the kernel takes prints the overflow line.
+void crowd_the_queue(std::function<bool()> dispersed = [] { return true; });
+
 /// A running kernel whose modules have been started. It prints nothing of its own and never exits the
 /// process. If the kernel cannot start, the constructor throws.
 class TestKernel {

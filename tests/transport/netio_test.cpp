@@ -319,6 +319,36 @@ TEST_F(Framing, AClientRetriesUntilItsServerListensAndTheTwoKeepEachOtherAlive)
     EXPECT_TRUE(inbound.messages.at(0) == message);
 }
 
+TEST_F(Framing, NothingWaitsForGoodOnAFullKernelQueue)
+{
+    // Each step asks for something whose event the kernel's queue has no room for.
+    const uint16_t port = inetaddr_port(&address);
+    netsvr_unregister(&server);
+    crowd_the_queue();
+    ASSERT_EQ(netsvr_register(&server, inetaddr_loopback, port), 0);
+    ASSERT_TRUE(run_until([&] { return server.state == NetsvrState::Listening; })) << "it never listened";
+
+    crowd_the_queue([] { return inicnt_netchn > 1; });
+    RawSocket peer = RawSocket::connect_to(port);
+    ASSERT_TRUE(await_events(2)) << "the channel never started";
+
+    const Bytes message = hex("'hello'");
+    crowd_the_queue();
+    EXPECT_EQ(inbound.write(message), 0);
+    EXPECT_EQ(receive_past_keep_alives(peer, 11), hex("0001 00000005 'hello'"));
+
+    crowd_the_queue([&] { return events.size() > 2; });
+    peer.close();
+    EXPECT_TRUE(run_until([] { return inicnt_netchn == 1; })) << "the channel that ended was kept";
+
+    RawSocket listener = RawSocket::listener();
+    crowd_the_queue();
+    install(listener.port());
+    const RawSocket accepted = listener.accept();
+    EXPECT_TRUE(await_events(4)) << "the client never connected";
+    EXPECT_THAT(events, ElementsAre("request", "running", "detach", "connect"));
+}
+
 TEST_F(Framing, AClientThatCannotEvenTryIsAborted)
 {
     inetaddr unreachable;

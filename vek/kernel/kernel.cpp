@@ -56,6 +56,8 @@ struct Kernel {
     Hook on_startup;
     Hook on_shutdown;
     Hook on_exit;
+
+    std::atomic<bool> shutdown_owed; ///< a stop that found the queue full, which goes before the next pass
 };
 
 uint64_t g_et_info = 0;
@@ -79,20 +81,6 @@ void kernel_cbexit()
     std::exit(0);
 }
 
-/// One pass. An event posts a wake-up only when it finds the queue empty, so the pass posts the one for those
-/// that were queued behind its own.
-void kernel_evtque_event(Kernel* self)
-{
-    const uint32_t stops = self->stops;
-    for (uint32_t left = evtque_count(&self->queue); left > 0 && self->stops == stops; --left) {
-        const Event event = evtque_get(&self->queue);
-        if (left == 1 && evtque_count(&self->queue) > 0)
-            platform_event_trigger();
-        if (event.callback.context)
-            cbrec_call(&event.callback, event.key);
-    }
-}
-
 void kernel_startup_event(Kernel* self)
 {
     self->started_end = system_init(self->begin, self->end);
@@ -107,6 +95,22 @@ void kernel_shutdown_event(Kernel* self)
 {
     kernel_abort();
     self->on_exit.call();
+}
+
+/// One pass. An event posts a wake-up only when it finds the queue empty, so the pass posts the one for those
+/// that were queued behind its own.
+void kernel_evtque_event(Kernel* self)
+{
+    if (self->shutdown_owed.exchange(false))
+        return kernel_shutdown_event(self);
+    const uint32_t stops = self->stops;
+    for (uint32_t left = evtque_count(&self->queue); left > 0 && self->stops == stops; --left) {
+        const Event event = evtque_get(&self->queue);
+        if (left == 1 && evtque_count(&self->queue) > 0)
+            platform_event_trigger();
+        if (event.callback.context)
+            cbrec_call(&event.callback, event.key);
+    }
 }
 
 constinit const cbrec event_handler{&s_kernel, adapt<kernel_evtque_event>};
@@ -128,6 +132,7 @@ Kernel* kernel_init(const char* name, const sysmodule* begin, const sysmodule* e
     self->on_startup.reset({self, adapt<kernel_cbstartup>});
     self->on_shutdown.reset({self, adapt<kernel_cbshutdown>});
     self->on_exit.reset({self, adapt<kernel_cbexit>});
+    self->shutdown_owed = false;
 
     platform_event_attach(&event_handler);
     timers_start();
@@ -139,10 +144,15 @@ Kernel* kernel_init(const char* name, const sysmodule* begin, const sysmodule* e
     return self;
 }
 
+// A full queue drops events without a word, but a stop that was asked for must not be lost with them. A full
+// queue is about to be passed over, and the pass then begins with the stop. Any thread may ask.
 void kernel_shutdown()
 {
-    if (s_kernel.state == State::Running)
-        kernel_event_trigger(&s_kernel, &shutdown_event);
+    Kernel* self = &s_kernel;
+    if (self->state == State::Running && !kernel_event_trigger(self, &shutdown_event)) {
+        self->shutdown_owed = true;
+        platform_event_trigger();
+    }
 }
 
 void kernel_abort()

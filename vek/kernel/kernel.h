@@ -25,7 +25,8 @@ extern uint64_t g_et_info;
 Kernel* kernel_init(const char* name, const sysmodule* begin, const sysmodule* end);
 
 /// Queues the orderly stop: the shutdown callback, the modules in reverse, kernel_term(), the exit callback.
-/// Does nothing until the modules have been started. SIGINT does the same.
+/// A full queue does not lose it: it then runs before the next pass. Does nothing until the modules have been
+/// started. Any thread may call it. SIGINT does the same.
 void kernel_shutdown();
 
 /// The orderly stop at once, and without the exit callback. SIGTERM does the same. Until the modules

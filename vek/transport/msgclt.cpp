@@ -82,10 +82,18 @@ int read_segment(msgclt* self, const bufseg& wanted)
 /// A message often queues work whose result another process is waiting for, while the next fetch mostly finds
 /// nothing. So the pass lets queued events go first. Clients that ask again from every response keep the
 /// channel from ever running dry, so it also lets the loop turn when a turn is owed: to its timers, its other
-/// descriptors and its signals.
+/// descriptors and its signals. A full event queue must not keep it from giving way, so the pass is then
+/// carried on from a timer, which the loop serves after its descriptors.
 bool give_way(msgclt* self)
 {
-    self->resuming = (kernel_event_pending() || loop_turn_due()) && kernel_event_trigger(self, &self->resume);
+    if (!kernel_event_pending() && !loop_turn_due())
+        return false;
+    if (kernel_event_trigger(self, &self->resume)) {
+        self->resuming = true;
+    } else {
+        kernel_timer_arm(&self->stand_in);
+        self->resuming = self->stand_in.state == TimerState::Armed; // not once the kernel has stopped
+    }
     return self->resuming;
 }
 
@@ -143,6 +151,7 @@ uint32_t request_channel(msgclt* self)
 int msgclt_init(msgclt* self, void* context, msgclt::Receive receive)
 {
     *self = {.resume = {self, adapt<run_pass>}, .context = context, .receive = receive};
+    tmr_init(&self->stand_in, self, adapt<run_pass>);
     pulshnd_init(&self->pulse_handler, self, adapt<msgclt_pulshnd_event>);
     ipcsnd_init(&self->connection);
     self->chunk = static_cast<uint8_t*>(std::calloc(msg_window, 1));
@@ -182,8 +191,10 @@ void msgclt_close(msgclt* self)
     ipcsnd_send(&self->connection, &request, sizeof request, nullptr, 0);
     ipcsnd_close(&self->connection);
     pulshnd_unregister(&self->pulse_handler);
-    if (std::exchange(self->resuming, false))
+    if (std::exchange(self->resuming, false)) {
         kernel_event_kill(self, &self->resume);
+        kernel_timer_disarm(&self->stand_in);
+    }
     forget_message(self);
 }
 

@@ -10,6 +10,7 @@
 #include <vek/kernel/ipcman.h>
 #include <vek/kernel/ipcsnd.h>
 #include <vek/kernel/rcvhnd.h>
+#include <vek/kernel/timer.h>
 
 namespace vek {
 
@@ -22,6 +23,7 @@ struct msgclt {
     pulshnd pulse_handler;
     uint64_t served_batch; ///< the batch of pulses that the last complete pass has answered
     cbrec resume;          ///< the event that carries on a pass which has given way to others
+    tmr stand_in;          ///< carries it on instead when the kernel's queue had no room for `resume`
     bool32 resuming;
     uint32_t pass_ms; ///< what the pass that has given way took so far, not counting the others
     ipcsnd connection;

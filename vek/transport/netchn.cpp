@@ -46,6 +46,7 @@ void netchn_onclose(netchn* self)
 netchn* netchn_construct(netchn* self)
 {
     self->start_event = {self, adapt<netchn_start_event>};
+    tmr_init(&self->stand_in, self, adapt<netchn_start_event>);
     self->server = nullptr;
     self->peer = {};
     self->state = NetchnState::Idle;
@@ -75,15 +76,18 @@ int netchn_start(netchn* self, netsvr* server, Socket handle)
     std::printf("netchn_start(): %s\n", inetaddr_text(&self->peer).data());
     self->server = server;
     self->state = NetchnState::Starting;
-    kernel_event_trigger(self, &self->start_event);
+    if (!kernel_event_trigger(self, &self->start_event))
+        kernel_timer_arm(&self->stand_in);
     return 0;
 }
 
 void netchn_finish(netchn* self)
 {
     std::printf("netchn_finish(): %s\n", inetaddr_text(&self->peer).data());
-    if (self->state == NetchnState::Starting)
+    if (self->state == NetchnState::Starting) {
         kernel_event_kill(self, &self->start_event);
+        kernel_timer_disarm(&self->stand_in);
+    }
     netio_finish(self);
     self->server = nullptr;
     self->state = NetchnState::Idle;

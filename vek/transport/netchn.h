@@ -12,6 +12,7 @@ enum class NetchnState : uint16_t { Idle, Starting, Running };
 
 struct netchn : netio {
     cbrec start_event;
+    tmr stand_in; ///< starts the channel instead when the kernel's queue had no room for `start_event`
     netsvr* server;
     inetaddr peer;
     NetchnState state;

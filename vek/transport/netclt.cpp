@@ -11,6 +11,13 @@ constexpr uint32_t connect_period_ms = 1000;
 
 enum class Retry { AtOnce, AfterPause };
 
+/// Nothing else would start the client again, so a full queue must not lose its event.
+void start_later(netclt* self)
+{
+    if (!kernel_event_trigger(self, &self->start_event))
+        kernel_timer_arm(&self->stand_in);
+}
+
 void connect(netclt* self)
 {
     if (netio_connect(self, &self->target) < 0)
@@ -46,7 +53,7 @@ void netclt_onconnect(netclt* self, int ok)
         return;
     netio_finish(self);
     self->state = NetcltState::Attached;
-    kernel_event_trigger(self, &self->start_event);
+    start_later(self);
 }
 
 void netclt_onstart(netclt* self)
@@ -66,7 +73,7 @@ void lose_connection(netio* connection, const char* reason, Retry retry)
     self->state = NetcltState::Attached;
     netcnct_notify_disconn(self->connector, self);
     if (self->state != NetcltState::Idle)
-        kernel_event_trigger(self, &self->start_event);
+        start_later(self);
 }
 
 void forget_target(netclt* self)
@@ -79,6 +86,7 @@ void forget_target(netclt* self)
 netclt* netclt_construct(netclt* self)
 {
     self->start_event = {self, adapt<netclt_start_event>};
+    tmr_init(&self->stand_in, self, adapt<netclt_start_event>);
     tmr_init(&self->connect_timer, self, adapt<netclt_ctimer_event>);
     self->connect_timer.period = connect_period_ms;
     self->peer_flag = 0;
@@ -110,7 +118,7 @@ int netclt_attach(netclt* self, netcnct* connector, const inetaddr* target, uint
     self->peer_flag = peer_flag;
     self->connector = connector;
     self->state = NetcltState::Attached;
-    kernel_event_trigger(self, &self->start_event);
+    start_later(self);
     std::printf("netclt_attach(): %s\n", inetaddr_text(target).data());
     return 0;
 }
@@ -121,6 +129,7 @@ void netclt_detach(netclt* self)
     if (!self->connector)
         return;
     kernel_event_kill(self, &self->start_event);
+    kernel_timer_disarm(&self->stand_in);
     kernel_timer_disarm(&self->connect_timer);
     netio_finish(self);
     forget_target(self);

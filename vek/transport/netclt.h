@@ -16,6 +16,7 @@ enum class NetcltState : uint16_t { Idle, Attached, Waiting, Connecting, Connect
 
 struct netclt : netio {
     cbrec start_event;
+    tmr stand_in; ///< starts instead when the kernel's queue had no room for `start_event`
     tmr connect_timer;
     inetaddr target;
     uint8_t peer_flag; ///< the connector's user's own

@@ -26,12 +26,14 @@ int netset_init(netset* self, const char* product)
     list_init(&self->active);
     list_init(&self->dead);
     self->deadlist_event = {self, adapt<destroy_dead>};
+    tmr_init(&self->stand_in, self, adapt<destroy_dead>);
     return self->handler ? 0 : -1;
 }
 
 void netset_clear(netset* self)
 {
     kernel_event_kill(self, &self->deadlist_event);
+    kernel_timer_disarm(&self->stand_in);
     objctman_clear_objctlist(self, &self->active);
     destroy_dead(self);
 }
@@ -40,8 +42,9 @@ void netset_retire(netset* self, netio* connection)
 {
     if (is_dead(self, connection))
         return;
-    if (self->dead.count == 0)
-        kernel_event_trigger(self, &self->deadlist_event);
+    // Only the first of the dead raises the event, so a dropped one would keep them all.
+    if (self->dead.count == 0 && !kernel_event_trigger(self, &self->deadlist_event))
+        kernel_timer_arm(&self->stand_in);
     objctman_move_objct(self, &self->active, connection, &self->dead);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <vek/kernel/cbrec.h>
+#include <vek/kernel/timer.h>
 #include <vek/objects/objctreg.h>
 
 namespace vek {
@@ -15,6 +16,7 @@ struct netset : objctman {
     list active;
     list dead;
     cbrec deadlist_event;
+    tmr stand_in; ///< empties the dead list instead when the kernel's queue had no room for the event
 };
 
 /// 0, or -1 after a message when no product of that name is registered.

@@ -40,6 +40,7 @@ void close_listener(netsvr* self)
 int netsvr_init(netsvr* self, const netsvr_user* user)
 {
     *self = {.register_event = {self, adapt<netsvr_register_event>}, .user = user};
+    tmr_init(&self->stand_in, self, adapt<netsvr_register_event>);
     pulshnd_init(&self->pulse_handler, self, adapt<netsvr_accept_event>);
     sock_init(&self->socket);
     return netset_init(&self->channels, "netchn");
@@ -67,7 +68,8 @@ int netsvr_register(netsvr* self, uint32_t host, uint16_t port)
     }
     self->address = address;
     self->state = NetsvrState::Bound;
-    kernel_event_trigger(self, &self->register_event);
+    if (!kernel_event_trigger(self, &self->register_event))
+        kernel_timer_arm(&self->stand_in);
     return 0;
 }
 
@@ -79,6 +81,7 @@ void netsvr_unregister(netsvr* self)
     for (netchn* channel : elements<netchn>(self->channels.active))
         netchn_finish(channel);
     kernel_event_kill(self, &self->register_event);
+    kernel_timer_disarm(&self->stand_in);
     netset_clear(&self->channels);
     close_listener(self);
     self->address = {};

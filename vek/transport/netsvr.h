@@ -25,6 +25,7 @@ enum class NetsvrState : uint16_t { Idle, Bound, Listening };
 struct netsvr {
     netset channels;
     cbrec register_event;
+    tmr stand_in; ///< starts listening instead when the kernel's queue had no room for `register_event`
     pulshnd pulse_handler;
     inetaddr address;
     sock socket;

@@ -33,6 +33,7 @@ void nettrm_write_event(nettrm* self)
 int nettrm_init(nettrm* self)
 {
     *self = {.write_event = {self, adapt<nettrm_write_event>}};
+    tmr_init(&self->stand_in, self, adapt<nettrm_write_event>);
     if (netstck_init(&self->keep_alive, 1) == 0 && netstck_init(&self->message, initial_segments) == 0)
         return 0;
     netstck_term(&self->keep_alive);
@@ -56,8 +57,10 @@ int nettrm_start(nettrm* self, const nettrm_owner* owner)
 
 void nettrm_finish(nettrm* self)
 {
-    if (self->pending && !self->current)
+    if (self->pending && !self->current) {
         kernel_event_kill(self, &self->write_event);
+        kernel_timer_disarm(&self->stand_in);
+    }
     bstack_clear(&self->keep_alive);
     bstack_clear(&self->message);
     self->current = nullptr;
@@ -75,8 +78,9 @@ int nettrm_writev(nettrm* self, const bufseg* segments, uint32_t count)
         netstck_alloc(&self->message, count + 1) < 0 || netstck_push(&self->message, segments, count) < 0)
         return -1;
     self->pending = true;
-    if (!self->current)
-        kernel_event_trigger(self, &self->write_event);
+    // Nothing else would start the message, nor would keep-alives go out while it waits.
+    if (!self->current && !kernel_event_trigger(self, &self->write_event))
+        kernel_timer_arm(&self->stand_in);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <vek/kernel/cbrec.h>
 #include <vek/kernel/netstck.h>
 #include <vek/kernel/sock.h>
+#include <vek/kernel/timer.h>
 #include <vek/transport/netframe.h>
 
 namespace vek {
@@ -27,6 +28,7 @@ struct nettrm_owner {
 struct nettrm {
     const nettrm_owner* owner; ///< null while stopped
     cbrec write_event;
+    tmr stand_in; ///< starts the message instead when the kernel's queue had no room for `write_event`
     netstck keep_alive;
     netstck message;
     netstck* current; ///< the one of the two whose frame is being sent; null between frames

@@ -279,6 +279,15 @@ TEST_F(ConversionByEvents, OtherEventsRunBetweenTheLines)
     rgb24to32_term(&op);
 }
 
+TEST_F(ConversionByEvents, AFullKernelQueueDoesNotHoldItUp)
+{
+    run_pending();
+    crowd_the_queue();
+    EXPECT_EQ(image_filter(&src, nullptr, &dst, nullptr, &op), 0);
+    EXPECT_TRUE(run_until([&] { return completed.size() == 2; })) << "the second conversion never ended";
+    rgb24to32_term(&op);
+}
+
 TEST_F(ConversionByEvents, EndingTheOperatorAbandonsIt)
 {
     rgb24to32_term(&op);

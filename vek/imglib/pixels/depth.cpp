@@ -25,10 +25,17 @@ struct Converter {
         return self->srcy < self->endy;
     }
 
+    /// Nothing else would carry the conversion on, and the operator would refuse all further work.
+    static void next_line_later(Op* self)
+    {
+        if (!kernel_event_trigger(self, &self->rowevent))
+            kernel_timer_arm(&self->stand_in);
+    }
+
     static void on_row_event(Op* self)
     {
         if (convert_next_line(self)) {
-            kernel_event_trigger(self, &self->rowevent);
+            next_line_later(self);
         } else {
             self->busy = false;
             cbrec_call(self->done, self);
@@ -53,7 +60,7 @@ struct Converter {
         self->endy = from.rect.bottom;
         if (self->done) {
             self->busy = true;
-            kernel_event_trigger(self, &self->rowevent);
+            next_line_later(self);
         } else {
             while (convert_next_line(self)) {
             }
@@ -61,12 +68,18 @@ struct Converter {
         return 0;
     }
 
-    static void setup(Op* self) { self->rowevent = {self, adapt<on_row_event>}; }
+    static void setup(Op* self)
+    {
+        self->rowevent = {self, adapt<on_row_event>};
+        tmr_init(&self->stand_in, self, adapt<on_row_event>);
+    }
 
     static void teardown(Op* self)
     {
-        if (self->busy)
+        if (self->busy) {
             kernel_event_kill(self, &self->rowevent);
+            kernel_timer_disarm(&self->stand_in);
+        }
     }
 
     static int init(Op* self, const cbrec* done)

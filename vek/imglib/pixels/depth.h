@@ -8,6 +8,7 @@
 
 #include <vek/imglib/operator.h>
 #include <vek/kernel/cbrec.h>
+#include <vek/kernel/timer.h>
 
 namespace vek {
 
@@ -16,6 +17,7 @@ struct DepthConversion : img2op {
     imgdscr* dst;
     const cbrec* done; ///< null to convert at once
     cbrec rowevent;
+    tmr stand_in; ///< converts the next line instead when the kernel's queue had no room for `rowevent`
     bool32 busy;
     uint32_t count; ///< pixels in a line
     int32_t srcx;
