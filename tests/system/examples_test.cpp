@@ -33,6 +33,25 @@ TEST(FirstExample, IsWhatTheReadmeShows)
     }
 }
 
+/// A process does not wait for its broker. Each of these, whose start therefore fails, says so and ends.
+TEST(Programs, EndWithAFailureWhenTheyCannotReachTheirBroker)
+{
+    VEK_ENTER_PRIVATE_NETWORK(); // where no broker is called srbsvr
+    const Broker broker;         // for a host that names another
+    const std::string cell = built("examples/cell");
+    const Arguments commands[] = {
+        {built("examples/first/lamp")},
+        {built("examples/first/dial")},
+        {cell + "/host", unique_name("vision"), cell + "/vision/vision", cell + "/vision",
+         unique_name("broker")},
+    };
+    for (const Arguments& command : commands) {
+        Process program(command);
+        EXPECT_TRUE(program.wait_for_line(": cannot start")) << program.output();
+        EXPECT_EQ(program.wait(), 1) << program.output();
+    }
+}
+
 struct InspectionCell : testing::Test {
     /// The processes that work in the run's folder, which are all those that it has started.
     size_t processes_left() const

@@ -108,8 +108,10 @@ TEST_F(Installation, BuildsTheReadmesExamplesByHand)
 }
 
 /// The module guide's sources, built by its own lines. Only the warning about the guide's own tables is off.
+/// Without its broker the program does not start, and says so.
 TEST_F(Installation, BuildsTheModuleGuidesExampleByHand)
 {
+    VEK_ENTER_PRIVATE_NETWORK(); // where no broker is called srbsvr
     for (const char* name : {"lighting.cpp", "main.cpp"}) {
         const std::string source = guide_source("modules.md", name);
         ASSERT_FALSE(source.empty()) << name;
@@ -119,7 +121,12 @@ TEST_F(Installation, BuildsTheModuleGuidesExampleByHand)
                               "$(dirname $(find prefix -name libvek.so)) -lvek";
     EXPECT_TRUE(
         succeeds("mkdir -p module; " VEK_CXX " -shared -fPIC lighting.cpp -o module/lighting.vekm" + flags));
-    EXPECT_TRUE(succeeds(VEK_CXX " main.cpp -o house" + flags));
+    ASSERT_TRUE(succeeds(
+        VEK_CXX " main.cpp -o house -Wl,-rpath,$PWD/$(dirname $(find prefix -name libvek.so))" + flags));
+
+    Process house({folder.path / "house"}, folder.path);
+    EXPECT_TRUE(house.wait_for_line("house: cannot start")) << house.output();
+    EXPECT_EQ(house.wait(), 1) << house.output();
 }
 
 TEST_F(Installation, EveryHeaderCompilesOnItsOwn)
