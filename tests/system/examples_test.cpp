@@ -83,5 +83,68 @@ TEST_F(InspectionCell, LeavesNothingRunningAfterCtrlC)
     EXPECT_EQ(processes_left(), 0U);
 }
 
+/// A build tree whose cell runs with a vision.cfg of its own. Everything else is a link into the real one.
+class AlteredCell {
+public:
+    /// The inspector's row of the demo's file, with one value changed.
+    AlteredCell(const std::string& value, const std::string& replacement)
+    {
+        namespace fs = std::filesystem;
+        const fs::path real = built("."), cell = tree.path / "examples/cell";
+        fs::create_directories(tree.path / "bin");
+        fs::create_directories(cell / "vision");
+        fs::create_symlink(real / "bin/srbsvr", tree.path / "bin/srbsvr");
+        for (const char* program : {"host", "operator"})
+            fs::create_symlink(real / "examples/cell" / program, cell / program);
+        fs::create_directory_symlink(real / "examples/cell/motion", cell / "motion");
+        fs::create_symlink(real / "examples/cell/vision/vision.vekm", cell / "vision/vision.vekm");
+
+        std::string configuration = file_contents(real / "examples/cell/vision/vision.cfg");
+        const size_t at = configuration.rfind(value);
+        if (at == std::string::npos)
+            throw std::logic_error("the demo's vision.cfg has no " + value);
+        tree.write("examples/cell/vision/vision.cfg", configuration.replace(at, value.size(), replacement));
+    }
+
+    std::string path() const { return tree.path; }
+
+private:
+    Folder tree;
+};
+
+/// What vision cannot do is named in its log, and the operator's story tells it instead of going on.
+TEST(InspectionCellFailures, AreNamedInTheVisionLogAndTold)
+{
+    const struct {
+        const char* value;
+        const char* replacement;
+        const char* logged;
+        const char* told;
+    } cases[] = {
+        {"inspection.jpg", "missing/inspection.jpg", "cannot write the Picture 'missing/inspection.jpg'",
+         "vision    cannot write its picture"},
+        {"24:24", "-1:-1", "there is no pattern to go by within the Range -1:-1",
+         "vision    has no pattern to go by"},
+        {"24:24", "0:0", "there is no pattern to go by within the Range 0:0",
+         "vision    has no pattern to go by"},
+        {"24:24", "400:400", "there is no pattern to go by within the Range 400:400",
+         "vision    has no pattern to go by"},
+    };
+    for (const auto& [value, replacement, logged, told] : cases) {
+        const AlteredCell cell(value, replacement);
+        const Folder output;
+        Process demo({source / "examples/cell/run.sh", cell.path(), output.path});
+        EXPECT_TRUE(demo.wait_for_line(told)) << replacement << "\n" << demo.output();
+        EXPECT_NE(demo.wait(), 0) << demo.output();
+
+        if (std::string_view(value) == "24:24") {
+            EXPECT_EQ(demo.output().find("Vision has learnt its pattern"), std::string::npos)
+                << demo.output();
+        }
+        const std::string log = file_contents(output.path / "vision.log");
+        EXPECT_NE(log.find(std::string("camera: ") + logged), std::string::npos) << log;
+    }
+}
+
 } // namespace
 } // namespace vek::test
