@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <list>
 
 namespace vek::test {
 namespace {
@@ -45,10 +46,14 @@ TEST(Programs, EndWithAFailureWhenTheyCannotReachTheirBroker)
         {cell + "/host", unique_name("vision"), cell + "/vision/vision", cell + "/vision",
          unique_name("broker")},
     };
-    for (const Arguments& command : commands) {
-        Process program(command);
-        EXPECT_TRUE(program.wait_for_line(": cannot start")) << program.output();
-        EXPECT_EQ(program.wait(), 1) << program.output();
+    // Started and awaited together, so that programs which stay up cost one wait between them.
+    std::list<Process> programs;
+    for (const Arguments& command : commands)
+        programs.emplace_back(command);
+    EXPECT_TRUE(wait_until([&] { return std::ranges::none_of(programs, &Process::running); }));
+    for (Process& program : programs) {
+        EXPECT_EQ(program.wait(std::chrono::milliseconds(0)), 1) << program.output();
+        EXPECT_NE(program.output().find(": cannot start\n"), std::string::npos) << program.output();
     }
 }
 

@@ -125,8 +125,8 @@ TEST_F(Installation, BuildsTheModuleGuidesExampleByHand)
         VEK_CXX " main.cpp -o house -Wl,-rpath,$PWD/$(dirname $(find prefix -name libvek.so))" + flags));
 
     Process house({folder.path / "house"}, folder.path);
-    EXPECT_TRUE(house.wait_for_line("house: cannot start")) << house.output();
     EXPECT_EQ(house.wait(), 1) << house.output();
+    EXPECT_NE(house.output().find("house: cannot start\n"), std::string::npos) << house.output();
 }
 
 TEST_F(Installation, EveryHeaderCompilesOnItsOwn)
