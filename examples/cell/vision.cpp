@@ -35,7 +35,7 @@ struct inspector : applobjct {
     int axes_moving;
 };
 
-void finish(inspector* self, int16_t result)
+void finish(inspector* self, cell::Answer result)
 {
     self->axes_moving = 0;
     if (cltpctxt* client = std::exchange(self->waiting, nullptr))
@@ -47,13 +47,13 @@ void finish(inspector* self, int16_t result)
 void axis_responded(inspector* self, const cltp* port, void* channel)
 {
     if (cltp_context(port, channel)->result < 0)
-        finish(self, -1);
+        finish(self, cell::failed);
 }
 
 void axis_arrived(inspector* self)
 {
     if (self->axes_moving > 0 && --self->axes_moving == 0)
-        finish(self, 0);
+        finish(self, cell::inspected);
 }
 
 constexpr imotorCltp axis_port(const scltpspec& spec)
