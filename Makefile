@@ -9,6 +9,7 @@ EMULATOR := bochs bochs-term bochsbios vgabios isolinux syslinux-common xorriso 
 
 # How many compilers and tests run at a time, in each build and test run.
 JOBS ?= $(shell nproc)
+export JOBS
 SOURCES = $(shell find vek programs examples bench tests fuzz -name '*.h' -o -name '*.cpp')
 
 .PHONY: build demo test test-avx512 bench fuzz format check-format lint clean packages

@@ -54,7 +54,7 @@ TEST_F(Installation, ServesACMakeProject)
         VEK_CMAKE " -G Ninja -B build -S " + project +
         " -DCMAKE_PREFIX_PATH=$PWD/prefix -DCMAKE_CXX_COMPILER=" VEK_CXX " '-DCMAKE_CXX_FLAGS=" + strict +
         "'"));
-    ASSERT_TRUE(succeeds(VEK_CMAKE " --build build"));
+    ASSERT_TRUE(succeeds(VEK_CMAKE " --build build -j ${JOBS:-$(nproc)}"));
     expect_greeting(folder.path / "build");
 }
 
@@ -132,7 +132,7 @@ TEST_F(Installation, BuildsTheModuleGuidesExampleByHand)
 TEST_F(Installation, EveryHeaderCompilesOnItsOwn)
 {
     EXPECT_TRUE(succeeds(std::string("cd prefix/include; find vek -name '*.h' | sed 's/^/-include /' | "
-                                     "xargs -r -n 2 -P $(nproc) ") +
+                                     "xargs -r -n 2 -P ${JOBS:-$(nproc)} ") +
                          VEK_CXX + strict + " -I . -fsyntax-only -x c++ /dev/null"));
 }
 
