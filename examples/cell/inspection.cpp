@@ -72,7 +72,7 @@ int Inspection::learn(const image* reference, dpnt range)
     int more = 1;
     while (more > 0)
         more = ops(&aligner).model_build(&aligner, reference, &range);
-    if (more == 0 && has_pattern()) // a range of (0, 0) builds a model that is not defined
+    if (more == 0)
         return 0;
     ops(&aligner.model).clear(&aligner.model); // an old pattern may not suit the new range
     return -1;
