@@ -7,24 +7,26 @@ LINTER := clang-tidy-16
 FUZZER := clang-14 libclang-rt-14-dev
 EMULATOR := bochs bochs-term bochsbios vgabios isolinux syslinux-common xorriso busybox-static cpio
 
+# How many compilers and tests run at a time, in each build and test run.
 JOBS ?= $(shell nproc)
+export JOBS
 SOURCES = $(shell find vek programs examples bench tests fuzz -name '*.h' -o -name '*.cpp')
 
 .PHONY: build demo test test-avx512 bench fuzz format check-format lint clean packages
 
 build: packages
 	cmake --preset release
-	cmake --build --preset release
+	cmake --build --preset release -j $(JOBS)
 
 demo: packages
 	@cmake --preset release >/dev/null
-	@cmake --build --preset release --target cell
+	@cmake --build --preset release --target cell -j $(JOBS)
 	@examples/cell/run.sh build/release
 
 test: build
 	ctest --preset release -j $(JOBS)
 	cmake --preset asan
-	cmake --build --preset asan
+	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
 # The image tests on an emulated processor with AVX-512: see tests/emulated/run-avx512.sh.

@@ -72,7 +72,15 @@ int Inspection::learn(const image* reference, dpnt range)
     int more = 1;
     while (more > 0)
         more = ops(&aligner).model_build(&aligner, reference, &range);
-    return more;
+    if (more == 0)
+        return 0;
+    ops(&aligner.model).clear(&aligner.model); // an old pattern may not suit the new range
+    return -1;
+}
+
+bool Inspection::has_pattern() const
+{
+    return ops(&aligner.model).isDefined(&aligner.model) != 0;
 }
 
 int Inspection::examine(const image* picture, int32_t threshold)

@@ -16,8 +16,11 @@ struct Inspection {
     int init();
     void term();
 
-    /// Picks a pattern in the reference by which to find parts that lie up to `range` away.
+    /// Picks a pattern in the reference by which to find parts that lie up to `range` away. On failure there
+    /// is no pattern, not even the last one.
     int learn(const vek::image* reference, vek::dpnt range);
+
+    bool has_pattern() const;
 
     /// Finds the offset, and the spots that are darker than `threshold`.
     int examine(const vek::image* picture, int32_t threshold);

@@ -10,6 +10,7 @@
 #include <vek/interfaces/wrappers/inotify.h>
 #include <vek/os/loop.h>
 
+#include "answers.h"
 #include "parts.h"
 
 #include <chrono>
@@ -56,22 +57,42 @@ struct Client : Handler {
 
     bool open() const { return port.context.open; }
 
-    /// Issues a request, which must succeed.
+    /// Issues a request, and gives the server's answer.
     template <class Port, class... Parameters>
-    void ask(const char* expectation, int (*request)(const Port*, void*, Parameters...),
-             std::type_identity_t<Parameters>... arguments)
+    int16_t answer(const char* expectation, int (*request)(const Port*, void*, Parameters...),
+                   std::type_identity_t<Parameters>... arguments)
     {
         wait_for(expectation, [&] { return open(); });
         result.reset();
         require(request(static_cast<const Port*>(port.context.port), &port, arguments...) == 0, expectation);
         wait_for(expectation, [&] { return result || !open(); });
-        require(result == 0, expectation);
+        require(result.has_value(), expectation);
+        return *result;
+    }
+
+    /// Issues a request, which must succeed.
+    template <class Port, class... Parameters>
+    void ask(const char* expectation, int (*request)(const Port*, void*, Parameters...),
+             std::type_identity_t<Parameters>... arguments)
+    {
+        require(answer(expectation, request, arguments...) == 0, expectation);
     }
 
     void cbRespond(void*, int16_t answer) override { result = answer; }
 
     std::optional<int16_t> result;
     Wrapper port{this};
+};
+
+struct Trigger : Client<IActivatorCnctSrb, IActivatorCnctHnd> {
+    using Client::Client;
+
+    /// While vision has a pattern to go by.
+    bool enabled()
+    {
+        bool32 enabled = false;
+        return iactivator_getEnable(port.iactivatorPort, &port, &enabled) == 0 && enabled;
+    }
 };
 
 struct Findings : Client<INotifyCnctSrb, INotifyCnctHnd> {
@@ -115,6 +136,9 @@ public:
     void run_shift()
     {
         wait_until_ready();
+        if (!trigger_.enabled())
+            tell("  vision    has no pattern to go by (its log says why)\n");
+        require(trigger_.enabled(), "vision learns its pattern");
         tell("Vision has learnt its pattern, and both axes are there.\n");
         inspect_part(cell::holes_per_part);
         inspect_part(cell::holes_per_part);
@@ -148,7 +172,12 @@ private:
     {
         const lpnt truth = cell::part_offsets[parts_++];
         tell("\nPart %zu arrives, displaced by (%+d, %+d).\n", parts_, truth.x, truth.y);
-        trigger_.ask("the part is inspected", iactivator_activate);
+        const int16_t answer = trigger_.answer("the part is inspected", iactivator_activate);
+        if (answer == cell::no_pattern)
+            tell("  vision    has no pattern to go by (its log says why)\n");
+        else if (answer == cell::not_saved)
+            tell("  vision    cannot write its picture of the part (its log says where)\n");
+        require(answer == cell::inspected, "the part is inspected");
         tell("  table     moved to (%+3.0f, %+3.0f) in %d and %d steps\n", x_.position(), y_.position(),
              std::exchange(x_.steps, 0), std::exchange(y_.steps, 0));
 
@@ -179,7 +208,7 @@ private:
         wait_for("the application ends", [&] { return !application.open(); });
     }
 
-    Client<IActivatorCnctSrb, IActivatorCnctHnd> trigger_{"inspect"};
+    Trigger trigger_{"inspect"};
     Findings findings_{"results"};
     Axis x_{"x"};
     Axis y_{"y"};

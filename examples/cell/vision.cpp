@@ -1,5 +1,7 @@
 // The vision module. Its class `inspector` examines the next part whenever it is triggered, reports what it
-// has found, and has two axes move the part into place. The trigger is answered once they have arrived.
+// has found, and has two axes move the part into place. The trigger is answered once they have arrived, or
+// at once with what failed (answers.h), which is also named in the log. The trigger is enabled while there is
+// a pattern to find the parts by.
 #include <vek/application/applclass.h>
 #include <vek/application/appmodule.h>
 #include <vek/imglib/regions/regionfeat.h>
@@ -7,6 +9,7 @@
 #include <vek/interfaces/devices/imotor.h>
 #include <vek/interfaces/ui/iactivator.h>
 
+#include "answers.h"
 #include "camera.h"
 #include "inspection.h"
 #include "parts.h"
@@ -32,7 +35,7 @@ struct inspector : applobjct {
     int axes_moving;
 };
 
-void finish(inspector* self, int16_t result)
+void finish(inspector* self, cell::Answer result)
 {
     self->axes_moving = 0;
     if (cltpctxt* client = std::exchange(self->waiting, nullptr))
@@ -44,13 +47,13 @@ void finish(inspector* self, int16_t result)
 void axis_responded(inspector* self, const cltp* port, void* channel)
 {
     if (cltp_context(port, channel)->result < 0)
-        finish(self, -1);
+        finish(self, cell::failed);
 }
 
 void axis_arrived(inspector* self)
 {
     if (self->axes_moving > 0 && --self->axes_moving == 0)
-        finish(self, 0);
+        finish(self, cell::inspected);
 }
 
 constexpr imotorCltp axis_port(const scltpspec& spec)
@@ -99,25 +102,37 @@ int report(inspector* self)
 
 // The trigger.
 
-int inspect_next_part(inspector* self)
+cell::Answer inspect_next_part(inspector* self)
 {
-    const lpnt true_offset = cell::part_offsets[self->parts_seen++ % std::size(cell::part_offsets)];
+    const uint32_t part = ++self->parts_seen;
+    if (!self->inspection.has_pattern()) {
+        applobjct_report(self, ": part %u is not inspected, as there is no pattern to go by\n", part);
+        return cell::no_pattern;
+    }
+    const lpnt true_offset = cell::part_offsets[(part - 1) % std::size(cell::part_offsets)];
     Image picture;
     if (cell::take_picture(&picture, true_offset) < 0 ||
-        self->inspection.examine(&picture, self->threshold) < 0)
-        return -1;
-    return str_empty(&self->picture_path)
-               ? 0
-               : self->inspection.save_annotated(&picture, str_text(&self->picture_path));
+        self->inspection.examine(&picture, self->threshold) < 0) {
+        applobjct_report(self, ": part %u cannot be examined\n", part);
+        return cell::failed;
+    }
+    const char* path = str_text(&self->picture_path);
+    if (!str_empty(&self->picture_path) && self->inspection.save_annotated(&picture, path) < 0) {
+        applobjct_report(self, ": cannot write the Picture '%s'\n", path);
+        return cell::not_saved;
+    }
+    return cell::inspected;
 }
 
 void activate(inspector* self, cltpctxt* client)
 {
     if (self->waiting)
-        return cltpctxt_respond(client, -1);
+        return cltpctxt_respond(client, cell::failed);
     self->waiting = client;
-    if (inspect_next_part(self) < 0 || report(self) < 0 || correct_offset(self) < 0)
-        finish(self, -1);
+    if (const cell::Answer inspected = inspect_next_part(self); inspected != cell::inspected)
+        finish(self, inspected);
+    else if (report(self) < 0 || correct_offset(self) < 0)
+        finish(self, cell::failed);
 }
 
 void client_left(inspector* self, cltpctxt* client)
@@ -126,9 +141,9 @@ void client_left(inspector* self, cltpctxt* client)
         self->waiting = nullptr;
 }
 
-int get_enable(inspector*, cltpctxt*, bool32* enabled)
+int get_enable(inspector* self, cltpctxt*, bool32* enabled)
 {
-    *enabled = true;
+    *enabled = self->inspection.has_pattern();
     return 0;
 }
 
@@ -144,8 +159,18 @@ constexpr auto Trigger = server_port<iactivatorSvrp>(svrpspec_at<VEK_OFFSETOF(in
 void learn(inspector* self)
 {
     Image reference;
-    if (cell::take_picture(&reference, {0, 0}) < 0 || self->inspection.learn(&reference, self->range) < 0)
-        applobjct_report(self, ": there is no pattern to go by\n");
+    if (cell::take_picture(&reference, {0, 0}) < 0)
+        applobjct_report(self, ": there is no reference picture to learn from\n");
+    else if (self->inspection.learn(&reference, self->range) < 0)
+        applobjct_report(self, ": there is no pattern to go by within the Range %g:%g\n", self->range.x,
+                         self->range.y);
+}
+
+/// A commit may have changed the range, and with it whether there is a pattern.
+void learn_again(inspector* self)
+{
+    learn(self);
+    iactivator_cbEnable(&Trigger, self, nullptr);
 }
 
 /// The ports have closed, and that has ended any request.
@@ -181,5 +206,5 @@ constexpr AttrTable inspector_attributes{
 
 VEK_APPLCLASS(inspector, inspector_attributes, .construct = adapt<inspector_construct>,
               .destruct = adapt<inspector_destruct>,
-              .get_initstate = ReadyMachine<learn, stand_down, learn>::initial);
+              .get_initstate = ReadyMachine<learn, stand_down, learn_again>::initial);
 VEK_MODULE(vision, prodhnd_inspector);

@@ -2,6 +2,8 @@
 #include <vek/application/vekapp.h>
 #include <vek/interfaces/wrappers/ianaout.h>
 
+#include <cstdio>
+
 using namespace vek;
 
 struct Lamp : IAnaoutAcptHnd {
@@ -16,10 +18,21 @@ struct Lamp : IAnaoutAcptHnd {
 
     void start()
     {
+        started = true;
         output.provide("hall");
         svrp_open(output.ianaoutPort, &output);
     }
 
+    // A start that fails, as without a broker, calls no callback, and would leave the process idle.
+    void stop_unless_started()
+    {
+        if (!started) {
+            std::puts("lamp: cannot start");
+            kernel_abort();
+        }
+    }
+
+    bool started = false;
     double level = 0;
     IAnaoutAcptSrb output{this};
 };
@@ -28,8 +41,11 @@ int main()
 {
     Lamp lamp;
     const cbrec on_startup{&lamp, adapt<&Lamp::start>};
+    const cbrec after_startup{&lamp, adapt<&Lamp::stop_unless_started>};
     if (vekapp_init("lamp", "", "") < 0) // no configuration file, no modules
         return 1;
     vekapp_setcallb(&on_startup, nullptr, nullptr);
-    return platform_mainloop();
+    kernel_event_trigger(nullptr, &after_startup); // queued behind the start, so it runs right after it
+    const int status = platform_mainloop();
+    return lamp.started ? status : 1;
 }

@@ -3,6 +3,7 @@
 #include <vek/data/dtype.h>
 #include <vek/kernel/kernel.h>
 #include <vek/kernel/platform.h>
+#include <vek/os/endpoint.h>
 
 #include <charconv>
 #include <cstdio>
@@ -69,6 +70,8 @@ Options parse(std::span<char*> arguments)
             reject(option, "needs a value");
         *value = *argument;
     }
+    if (std::string_view(options.name).size() > endpoint_longest_name)
+        reject(options.name, "is too long for a name");
     return options;
 }
 
@@ -120,7 +123,9 @@ int serve(const char* name, const srbsvr_config& config)
         {"srbsvr", &class_srbsvr, &broker, &config},
     };
     if (!kernel_init(name, std::begin(modules), std::end(modules))) {
-        std::fprintf(stderr, "srbsvr: cannot start as '%s': the name is in use or too long\n", name);
+        // The platform has said why. That another process answers to the name is worth saying plainly.
+        std::fprintf(stderr, "srbsvr: cannot start as '%s'%s\n", name,
+                     endpoint_lookup(name) != 0 ? ": the name is in use" : "");
         return EXIT_FAILURE;
     }
 

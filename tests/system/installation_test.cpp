@@ -54,7 +54,7 @@ TEST_F(Installation, ServesACMakeProject)
         VEK_CMAKE " -G Ninja -B build -S " + project +
         " -DCMAKE_PREFIX_PATH=$PWD/prefix -DCMAKE_CXX_COMPILER=" VEK_CXX " '-DCMAKE_CXX_FLAGS=" + strict +
         "'"));
-    ASSERT_TRUE(succeeds(VEK_CMAKE " --build build"));
+    ASSERT_TRUE(succeeds(VEK_CMAKE " --build build -j ${JOBS:-$(nproc)}"));
     expect_greeting(folder.path / "build");
 }
 
@@ -108,8 +108,10 @@ TEST_F(Installation, BuildsTheReadmesExamplesByHand)
 }
 
 /// The module guide's sources, built by its own lines. Only the warning about the guide's own tables is off.
+/// Without its broker the program does not start, and says so.
 TEST_F(Installation, BuildsTheModuleGuidesExampleByHand)
 {
+    VEK_ENTER_PRIVATE_NETWORK(); // where no broker is called srbsvr
     for (const char* name : {"lighting.cpp", "main.cpp"}) {
         const std::string source = guide_source("modules.md", name);
         ASSERT_FALSE(source.empty()) << name;
@@ -119,13 +121,18 @@ TEST_F(Installation, BuildsTheModuleGuidesExampleByHand)
                               "$(dirname $(find prefix -name libvek.so)) -lvek";
     EXPECT_TRUE(
         succeeds("mkdir -p module; " VEK_CXX " -shared -fPIC lighting.cpp -o module/lighting.vekm" + flags));
-    EXPECT_TRUE(succeeds(VEK_CXX " main.cpp -o house" + flags));
+    ASSERT_TRUE(succeeds(
+        VEK_CXX " main.cpp -o house -Wl,-rpath,$PWD/$(dirname $(find prefix -name libvek.so))" + flags));
+
+    Process house({folder.path / "house"}, folder.path);
+    EXPECT_EQ(house.wait(), 1) << house.output();
+    EXPECT_NE(house.output().find("house: cannot start\n"), std::string::npos) << house.output();
 }
 
 TEST_F(Installation, EveryHeaderCompilesOnItsOwn)
 {
     EXPECT_TRUE(succeeds(std::string("cd prefix/include; find vek -name '*.h' | sed 's/^/-include /' | "
-                                     "xargs -r -n 2 -P $(nproc) ") +
+                                     "xargs -r -n 2 -P ${JOBS:-$(nproc)} ") +
                          VEK_CXX + strict + " -I . -fsyntax-only -x c++ /dev/null"));
 }
 

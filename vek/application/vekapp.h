@@ -7,7 +7,10 @@
 //         return vek::platform_mainloop();
 //     }
 //
-// The application starts at the first event of the loop, from the tables in startup_tables.h.
+// The application starts at the first event of the loop, from the tables in startup_tables.h. A start that
+// fails, as it does without a broker, calls no start-up callback and leaves the process up, idle. A program
+// that is to end then queues an event right after vekapp_init(), which runs just after the start, and has it
+// stop the kernel unless the start-up callback has run: docs/modules.md shows one.
 #pragma once
 
 #include <vek/kernel/kernel.h>

@@ -14,12 +14,13 @@ namespace {
 using namespace std::string_view_literals;
 
 constexpr std::string_view prefix = "\0vek/"sv;
+static_assert(prefix.size() + endpoint_longest_name == sizeof sockaddr_un::sun_path);
 
 /// A new socket on which `attach`, which is bind or connect, has succeeded for that name.
 Socket open_at(std::string_view name, int (*attach)(int, const sockaddr*, socklen_t))
 {
     sockaddr_un address{.sun_family = AF_UNIX};
-    if (prefix.size() + name.size() > sizeof address.sun_path) {
+    if (name.size() > endpoint_longest_name) {
         errno = ENAMETOOLONG;
         return no_socket;
     }

@@ -8,6 +8,9 @@
 
 namespace vek {
 
+/// The longest name that fits, in bytes.
+inline constexpr size_t endpoint_longest_name = 103;
+
 /// A non-blocking listener under that name, or `no_socket` if the name is taken or too long.
 Socket endpoint_open(const char* name);
 

@@ -1,4 +1,5 @@
 #include <support/broker.h>
+#include <support/files.h>
 #include <support/script.h>
 
 #include <gtest/gtest.h>
@@ -60,6 +61,20 @@ TEST(BrokerProgram, LeavesANameInUseToItsOwner)
     EXPECT_TRUE(second.wait_for_line("the name is in use"));
     EXPECT_EQ(second.wait(), 1);
     EXPECT_NE(script::ScriptedProcess(first.name()).provide(1, "desk"), 0U);
+}
+
+/// A start that fails for another reason than the name is not put down to the name.
+TEST(BrokerProgram, BlamesItsNameOnlyWhenTheNameIsAtFault)
+{
+    const Folder folder; // a broker beside a user-interface module that cannot be loaded
+    std::filesystem::copy_file(built("bin/srbsvr"), folder.path / "srbsvr");
+    folder.write("vek-text.so", "not a library\n");
+
+    const std::string name = unique_name("broker");
+    Process program({folder.path / "srbsvr", "--name", name});
+    EXPECT_TRUE(program.wait_for_line("unable to open 'vek-text.so'")) << program.output();
+    EXPECT_EQ(program.wait_for_line("srbsvr:"), "srbsvr: cannot start as '" + name + "'") << program.output();
+    EXPECT_EQ(program.wait(), 1);
 }
 
 TEST(BrokerProgram, EndsInOrderOnEitherSignalAndFreesItsName)

@@ -264,6 +264,7 @@ TEST_F(Alignment, NothingIsLearntWithoutAUniqueTexturedUnsaturatedPattern)
         {"too many levels", textured, {INT32_MAX, 8, 8, 0, 0.8}},
         {"huge range", textured, usual, {1e300, 4}},
         {"negative range", textured, usual, {4, -4}},
+        {"no range", textured, usual, {0, 0}},
         {"no number", textured, usual, {std::nan(""), 4}},
     };
     for (const auto& [what, reference, par, range] : cases) {

@@ -26,9 +26,11 @@ bool usable_levels(const img_align_par& par)
     return par.levels >= 0 && par.levels <= most_levels;
 }
 
+/// A model whose range is (0, 0) is not defined, so no model is built for it.
 bool usable_range(const dpnt& range)
 {
-    return std::isfinite(range.x) && std::isfinite(range.y) && range.x >= 0 && range.y >= 0;
+    return std::isfinite(range.x) && std::isfinite(range.y) && range.x >= 0 && range.y >= 0 &&
+           (range.x > 0 || range.y > 0);
 }
 
 lpnt size_of(const image& img)

@@ -7,8 +7,8 @@
 // at the coarsest, a few pixels around it at those between, and over twice the range at level 0.
 //
 // A step of learning tests five candidates at most. The two phases share a pyramid, so an offset search makes
-// the next step fail. Negative sizes or levels, and a range that is negative or not finite, give -1; a range
-// of (0, 0) gives a model that is not defined.
+// the next step fail. Negative sizes or levels, and a range that is negative, not finite or (0, 0), give -1:
+// a model of no range would not be defined.
 //
 // A search fails where nothing correlates, as on a flat picture. Any other best match is reported, however
 // poor: the caller decides by the score whether the part is there.
