@@ -31,7 +31,8 @@ VEK_DECLARE_OPERATOR(jpegstore);
 /// 13 low bits, the most that libjpeg takes, and then a refinement for each of them. A file that the store
 /// decodes has 1 or 3 components of 64 coefficients, so 3 x 64 x 14 scans are the most that such a file can
 /// have without coding anything twice. libjpeg's default progression has 10 scans, and its encoder leaves out
-/// at most 10 bits.
+/// at most 10 bits. Each scan still decodes all the blocks of its components, so such a file costs that many
+/// passes over the picture: an arithmetic-coded colour file of 27 KB that claims 4096 x 4096 takes some 20 s.
 inline constexpr int32_t jpegstore_most_scans = 2688;
 
 inline constexpr int32_t jpegstore_reading = 0; ///< an existing file, whose header is read
