@@ -358,26 +358,28 @@ TEST_F(Jpeg, AScanThatCodesAgainWhatAnEarlierScanCodedIsRefused)
     }
 }
 
-TEST_F(Jpeg, AFileHasAtMostTheScansThatCodeEachBitOfEachCoefficientOnce)
+TEST_F(Jpeg, AFileHasNoMoreScansThanAnEncoderWrites)
 {
-    // Each coefficient of three components: a first scan that leaves out 13 bits, then a refinement for each.
+    // Each coefficient of three components in turn: a first scan that leaves out 13 bits, then a refinement
+    // for each. Cut anywhere, that is a valid progression, in which no scan codes anything again.
     std::vector<Scan> scans;
-    for (uint8_t component = 1; component <= 3; ++component)
-        for (uint8_t coefficient = 0; coefficient < 64; ++coefficient) {
+    for (uint8_t coefficient = 0; coefficient < 64; ++coefficient)
+        for (uint8_t component = 1; component <= 3; ++component) {
             scans.push_back({{component}, coefficient, coefficient, 0, 13});
             for (uint8_t bit = 13; bit > 0; --bit)
                 scans.push_back({{component}, coefficient, coefficient, bit, uint8_t(bit - 1)});
         }
-    ASSERT_EQ(scans.size(), size_t{jpegstore_most_scans});
+    scans.resize(jpegstore_most_scans + 1);
+    const Bytes more = arithmetic(progressive_arithmetic, 3, scans);
+    scans.pop_back();
     const Bytes most = arithmetic(progressive_arithmetic, 3, scans);
+
     put(most);
     Image img;
     ASSERT_EQ(load(&img), 0);
     EXPECT_TRUE(as_pnm(img) == through("djpeg", most));
-
-    scans.push_back({{2}, 0, 0, 0, 0});
-    EXPECT_EQ(refusal(arithmetic(progressive_arithmetic, 3, scans)),
-              "JPEG file refused: more than 2688 scans\n");
+    EXPECT_EQ(refusal(more),
+              "JPEG file refused: more than " + std::to_string(jpegstore_most_scans) + " scans\n");
 }
 
 TEST_F(Jpeg, AFileWhoseScansLeaveAComponentUncodedIsRefused)

@@ -26,14 +26,12 @@ struct jpegstore : imgstore {
 // Declares jpegstore_init, jpegstore_term.
 VEK_DECLARE_OPERATOR(jpegstore);
 
-/// The most scans that a loaded file may have. Each scan must code some coefficient of some component for the
-/// first time or refine it by a bit, and a coefficient takes at most 14 scans: a first that leaves out up to
-/// 13 low bits, the most that libjpeg takes, and then a refinement for each of them. A file that the store
-/// decodes has 1 or 3 components of 64 coefficients, so 3 x 64 x 14 scans are the most that such a file can
-/// have without coding anything twice. libjpeg's default progression has 10 scans, and its encoder leaves out
-/// at most 10 bits. Each scan still decodes all the blocks of its components, so such a file costs that many
-/// passes over the picture: an arithmetic-coded colour file of 27 KB that claims 4096 x 4096 takes some 20 s.
-inline constexpr int32_t jpegstore_most_scans = 2688;
+/// The most scans that a loaded file may have. libjpeg's encoders take scripts of at most 100 scans, and its
+/// own progressions have 10; other encoders write fewer still. A crafted file need not stop there: one whose
+/// scans each code a new bit of a single coefficient may have 3 x 64 x 14 of them without coding anything
+/// twice, and every scan decodes all the blocks of its component again. An arithmetic-coded file that claims
+/// 4096 x 4096 in colour loads in 1.1 s with 128 such scans, in 1.4 KB; with 2,688 of them it took 24 s.
+inline constexpr int32_t jpegstore_most_scans = 128;
 
 inline constexpr int32_t jpegstore_reading = 0; ///< an existing file, whose header is read
 inline constexpr int32_t jpegstore_writing = 1; ///< a new file, or one that is emptied
