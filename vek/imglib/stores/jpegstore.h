@@ -27,10 +27,10 @@ struct jpegstore : imgstore {
 VEK_DECLARE_OPERATOR(jpegstore);
 
 /// The most scans that a loaded file may have. libjpeg's encoders take scripts of at most 100 scans, and its
-/// own progressions have 10; other encoders write fewer still. A crafted file need not stop there: one whose
-/// scans each code a new bit of a single coefficient may have 3 x 64 x 14 of them without coding anything
-/// twice, and every scan decodes all the blocks of its component again. An arithmetic-coded file that claims
-/// 4096 x 4096 in colour loads in 1.1 s with 128 such scans, in 1.4 KB; with 2,688 of them it took 24 s.
+/// own progressions have 6 to 14. A crafted file need not stop there: one whose scans each code a new bit of
+/// a single coefficient may have 3 x 64 x 14 of them without coding anything twice, and every scan decodes
+/// all the blocks of its component again. An arithmetic-coded file that claims 4096 x 4096 in colour loads
+/// in 1.1 s with 128 such scans, in 1.4 KB; with 2,688 of them it took 24 s.
 inline constexpr int32_t jpegstore_most_scans = 128;
 
 inline constexpr int32_t jpegstore_reading = 0; ///< an existing file, whose header is read
