@@ -2,16 +2,21 @@
 //
 // The input is the file. Opening and loading it may fail, but must leave the file as it was. A load may take
 // what the picture that the header claims needs, and no more; and a Huffman-coded file must back its picture
-// with at least a bit for each block of its smallest component, or be refused when it opens. An
-// arithmetic-coded file of a hundred bytes can rightly claim a picture of gigabytes, so a picture that needs
-// more than `most_memory` is only opened: that keeps every valid file within the runner's limits. A picture
-// that loads must save to a file that loads again with the same kind and size (the coding loses detail).
+// with at least a bit for each block of each component, or be refused when it opens. An arithmetic-coded file
+// of a hundred bytes can rightly claim a picture of gigabytes, so a picture that needs more than
+// `most_memory` is only opened: that keeps every valid file within the runner's limits. A file that loads
+// must have, as the harness reads its markers itself, at most jpegstore_most_scans scans, which code every
+// component, never code again what an earlier scan coded, and refine each coefficient a bit at a time. A
+// picture that loads must save to a file that loads again with the same kind and size (the coding loses
+// detail).
 #include <vek/imglib/stores/jpegstore.h>
 
 #include "support/fuzz.h"
 
+#include <array>
 #include <csetjmp>
 #include <cstdio>
+#include <optional>
 
 #include <jpeglib.h>
 
@@ -47,7 +52,7 @@ void say_nothing(j_common_ptr, int) {}
 
 struct Coding {
     bool huffman = false;
-    uint64_t fewest_blocks = 0; ///< of any component
+    uint64_t blocks = 0; ///< of all components
 };
 
 /// How libjpeg reads the header of a file that the store has opened.
@@ -65,13 +70,107 @@ Coding coding_of(const std::filesystem::path& path)
         fuzz::check_failed("libjpeg reads the header of a file that opened", __FILE__, __LINE__);
     jpeg_stdio_src(&codec, file);
     jpeg_read_header(&codec, TRUE);
-    Coding coding{!codec.arith_code, UINT64_MAX};
+    Coding coding{!codec.arith_code, 0};
     for (int i = 0; i < codec.num_components; ++i)
-        coding.fewest_blocks = std::min(coding.fewest_blocks, uint64_t{codec.comp_info[i].width_in_blocks} *
-                                                                  codec.comp_info[i].height_in_blocks);
+        coding.blocks += uint64_t{codec.comp_info[i].width_in_blocks} * codec.comp_info[i].height_in_blocks;
     jpeg_destroy_decompress(&codec);
     std::fclose(file);
     return coding;
+}
+
+struct Scan {
+    std::vector<int> components; ///< indexes in the frame
+    int first, last, high, low;
+};
+
+/// The frame and the scans up to the end of the file, read from the markers as libjpeg reads them: between
+/// segments it skips to the next marker, and a scan's data runs to the first marker that is not a restart.
+/// Nothing where the reading is not plain: no end, a marker cut short, or component ids that are not unique
+/// (libjpeg makes up ids for those).
+struct Layout {
+    bool progressive = false;
+    int components = 0;
+    std::vector<Scan> scans;
+};
+
+std::optional<Layout> layout_of(std::span<const uint8_t> file)
+{
+    if (file.size() < 2 || file[0] != 0xff || file[1] != 0xd8)
+        return std::nullopt;
+    Layout layout;
+    std::vector<int> ids;
+    size_t at = 2;
+    for (;;) {
+        while (at < file.size() && file[at] != 0xff)
+            ++at;
+        while (at < file.size() && file[at] == 0xff)
+            ++at;
+        if (at >= file.size())
+            return std::nullopt;
+        const uint8_t marker = file[at++];
+        if (marker == 0xd9)
+            return layout;
+        if (marker == 0 || marker == 0x01 || (marker & 0xf8) == 0xd0)
+            continue;
+        if (marker == 0xd8 || at + 2 > file.size())
+            return std::nullopt;
+        const size_t length = size_t{file[at]} << 8 | file[at + 1];
+        if (length < 2 || at + length > file.size())
+            return std::nullopt;
+        const std::span<const uint8_t> body = file.subspan(at + 2, length - 2);
+        at += length;
+        if (marker == 0xc0 || marker == 0xc1 || marker == 0xc2 || marker == 0xc9 || marker == 0xca) {
+            if (body.size() < 6 || !ids.empty())
+                return std::nullopt;
+            layout.progressive = marker == 0xc2 || marker == 0xca;
+            for (size_t i = 0; i < body[5] && 6 + 3 * i < body.size(); ++i) {
+                if (std::find(ids.begin(), ids.end(), body[6 + 3 * i]) != ids.end())
+                    return std::nullopt;
+                ids.push_back(body[6 + 3 * i]);
+            }
+            layout.components = static_cast<int>(ids.size());
+        } else if (marker == 0xda) {
+            if (body.empty() || body.size() != 4 + size_t{2} * body[0])
+                return std::nullopt;
+            Scan scan{{}, body[body.size() - 3], body[body.size() - 2], body.back() >> 4, body.back() & 15};
+            for (size_t i = 0; i < body[0]; ++i) {
+                const auto found = std::find(ids.begin(), ids.end(), body[1 + 2 * i]);
+                const int index = static_cast<int>(found - ids.begin());
+                if (found == ids.end() ||
+                    std::find(scan.components.begin(), scan.components.end(), index) != scan.components.end())
+                    return std::nullopt;
+                scan.components.push_back(index);
+            }
+            layout.scans.push_back(std::move(scan));
+            while (at + 1 < file.size() &&
+                   (file[at] != 0xff || file[at + 1] == 0 || (file[at + 1] & 0xf8) == 0xd0))
+                ++at;
+        }
+    }
+}
+
+/// What a file that loads must keep to: each component coded, each bit of a coefficient once and in turn, and
+/// no more scans than the store takes.
+void check_scans(const Layout& layout)
+{
+    VEK_FUZZ_CHECK(layout.scans.size() <= size_t{jpegstore_most_scans});
+    // The bits of each coefficient that are still to come, or -1 before its first scan.
+    std::vector<std::array<int, 64>> missing(layout.components);
+    for (std::array<int, 64>& bits : missing)
+        bits.fill(-1);
+    for (const Scan& scan : layout.scans) {
+        const int first = layout.progressive ? scan.first : 0;
+        const int last = layout.progressive ? scan.last : 63;
+        VEK_FUZZ_CHECK(first <= last && last < 64);
+        for (const int component : scan.components)
+            for (int coefficient = first; coefficient <= last; ++coefficient) {
+                int& bits = missing[component][coefficient];
+                VEK_FUZZ_CHECK(scan.high == 0 ? bits < 0 : bits == scan.high && scan.low == scan.high - 1);
+                bits = scan.low;
+            }
+    }
+    for (const std::array<int, 64>& bits : missing)
+        VEK_FUZZ_CHECK(bits[0] >= 0);
 }
 
 // 0 with the picture, or -1.
@@ -100,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         VEK_FUZZ_CHECK(store.built);
         if (jpegstore_open(&store, path.c_str(), jpegstore_reading) == 0) {
             const Coding coding = coding_of(path);
-            VEK_FUZZ_CHECK(!coding.huffman || coding.fewest_blocks <= 8 * uint64_t{size});
+            VEK_FUZZ_CHECK(!coding.huffman || coding.blocks <= 8 * uint64_t{size});
             const int64_t allowed = need(store);
             if (allowed <= most_memory) {
                 const fuzz::HeapWatch heap;
@@ -112,6 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     VEK_FUZZ_CHECK(fuzz::same_bytes(fuzz::file_bytes(path), given));
     if (loaded < 0 || imgdscr_empty(image_dscr(&img)))
         return 0;
+    if (const std::optional<Layout> layout = layout_of(given))
+        check_scans(*layout);
 
     {
         Scoped<jpegstore> store;

@@ -3,6 +3,8 @@
 #include <vek/objects/scope.h>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <csetjmp>
 #include <cstdio>
 #include <span>
@@ -19,10 +21,12 @@ namespace {
 
 constexpr int quality = 100;
 
-/// Our own message, beside libjpeg's.
-constexpr int too_short = 1000;
+/// Our own messages, beside libjpeg's, in this order.
+enum : int { too_short = 1000, coded_again, too_many_scans, left_uncoded };
 constexpr const char* messages[] = {
-    "JPEG file of %d bytes refused: too short for the %d x %d picture that it claims"};
+    "JPEG file of %d bytes refused: too short for the %d x %d picture that it claims",
+    "JPEG scan %d refused: it codes component %d coefficient %d again",
+    "JPEG file refused: more than %d scans", "JPEG file refused: its scans leave component %d uncoded"};
 
 uint64_t round_up(uint64_t count, uint64_t unit)
 {
@@ -72,7 +76,7 @@ int with_codec(auto&& work)
     recovery.emit_message = on_message;
     recovery.addon_message_table = messages;
     recovery.first_addon_message = too_short;
-    recovery.last_addon_message = too_short;
+    recovery.last_addon_message = left_uncoded;
 
     const int result = run_or_recover(recovery, [&] { return work(&codec); });
     jpeg_destroy(reinterpret_cast<j_common_ptr>(&codec));
@@ -97,18 +101,19 @@ int64_t bytes_left(std::FILE* handle)
 }
 
 /// The fewest bytes in which the picture that the header claims can be coded. A Huffman code is at least one
-/// bit long, and the first scan codes every block of at least one component: a progressive file must begin
-/// with the first bits of the blocks' mean values, and libjpeg's warning about any other start is an error
-/// here. Arithmetic coding has no such floor. It codes a flat picture in next to nothing, and once its data
-/// has ended at a marker, the decoder rightly goes on as if zeros followed.
+/// bit long, and the scans of a file code every block of every component at least once: a component's first
+/// scan codes the mean values of all its blocks, or the whole blocks in a sequential file, and a file whose
+/// scans leave a component uncoded fails once they are read. Arithmetic coding has no such floor. It codes a
+/// flat picture in next to nothing, and once its data has ended at a marker, the decoder rightly goes on as
+/// if zeros followed.
 int64_t fewest_bytes(j_decompress_ptr codec)
 {
     if (codec->arith_code)
         return 0;
-    uint64_t fewest = UINT64_MAX;
+    uint64_t blocks = 0;
     for (const jpeg_component_info& component : std::span(codec->comp_info, codec->num_components))
-        fewest = std::min(fewest, uint64_t{component.width_in_blocks} * component.height_in_blocks);
-    return static_cast<int64_t>(fewest / 8);
+        blocks += uint64_t{component.width_in_blocks} * component.height_in_blocks;
+    return static_cast<int64_t>(blocks / 8);
 }
 
 /// A file too short for its picture fails here, before anything is spent on the picture's size.
@@ -118,7 +123,8 @@ void start_reading(j_decompress_ptr codec, const file* source)
     jpeg_create_decompress(codec);
     jpeg_stdio_src(codec, source->handle);
     jpeg_read_header(codec, TRUE);
-    // A file refused here has fewer bytes than its picture has blocks, so its size fits in an int.
+    // A file refused here has fewer bytes than its picture has blocks, of which there are fewer than 2^31, so
+    // its size fits in an int.
     if (bytes <= fewest_bytes(codec))
         ERREXIT3(codec, too_short, static_cast<int>(bytes), static_cast<int>(codec->image_width),
                  static_cast<int>(codec->image_height));
@@ -141,6 +147,54 @@ long libjpeg_memory(j_decompress_ptr codec)
     return static_cast<long>(bytes);
 }
 
+/// What the scans read so far have coded: for each component, the coefficients that a scan has begun.
+/// libjpeg calls its progress monitor before each step of its input, so the monitor sees each scan once its
+/// header has been read and checked, and before any of its data is decoded.
+struct Scans : jpeg_progress_mgr {
+    int noted = 0;
+    std::array<std::bitset<DCTSIZE2>, MAX_COMPONENTS> begun{};
+};
+
+/// Every scan must take the picture further, as each one decodes all the blocks of its components again. A
+/// coefficient's bits come in one first scan (Ah 0) and then refinements of one bit each. libjpeg refuses a
+/// refinement out of turn, and a first scan over a coefficient whose bits are still partial, by warnings that
+/// are errors here; it lets through a first scan over one that is whole, which is refused here. A sequential
+/// scan codes whole blocks, so there each component is coded once.
+void note_scan(j_decompress_ptr codec)
+{
+    auto* scans = static_cast<Scans*>(codec->progress);
+    if (codec->input_scan_number == scans->noted)
+        return;
+    scans->noted = codec->input_scan_number;
+    if (scans->noted > jpegstore_most_scans)
+        ERREXIT1(codec, too_many_scans, jpegstore_most_scans);
+    const int first = codec->progressive_mode ? codec->Ss : 0;
+    const int last = codec->progressive_mode ? codec->Se : DCTSIZE2 - 1;
+    for (const jpeg_component_info* component : std::span(codec->cur_comp_info, codec->comps_in_scan)) {
+        std::bitset<DCTSIZE2>& begun = scans->begun[component->component_index];
+        for (int coefficient = first; coefficient <= last; ++coefficient) {
+            if (codec->Ah == 0 && begun[coefficient])
+                ERREXIT3(codec, coded_again, scans->noted, component->component_index, coefficient);
+            begun[coefficient] = true;
+        }
+    }
+}
+
+void on_progress(j_common_ptr codec)
+{
+    note_scan(reinterpret_cast<j_decompress_ptr>(codec));
+}
+
+/// Once the scans are read, libjpeg would make up the components that none of them coded.
+void check_every_component_coded(j_decompress_ptr codec)
+{
+    note_scan(codec);
+    const auto* scans = static_cast<const Scans*>(codec->progress);
+    for (int component = 0; component < codec->num_components; ++component)
+        if (scans->begun[component].none())
+            ERREXIT1(codec, left_uncoded, component);
+}
+
 int read_header(jpegstore* self)
 {
     return with_codec<jpeg_decompress_struct>([&](j_decompress_ptr codec) {
@@ -156,7 +210,8 @@ struct Decoded {
     uint32_t lines = 0;
 };
 
-int decode(j_decompress_ptr codec, const file* source, imgdscr* dst, Decoded* decoded)
+/// A file of several scans is read whole by jpeg_start_decompress, one of a single scan as its lines are.
+int decode(j_decompress_ptr codec, const file* source, imgdscr* dst, Scans* scans, Decoded* decoded)
 {
     start_reading(codec, source);
     const imgspec spec = codec->num_components;
@@ -171,7 +226,10 @@ int decode(j_decompress_ptr codec, const file* source, imgdscr* dst, Decoded* de
 
     codec->out_color_space = colour_space(spec);
     codec->mem->max_memory_to_use = libjpeg_memory(codec);
+    scans->progress_monitor = on_progress;
+    codec->progress = scans;
     jpeg_start_decompress(codec);
+    check_every_component_coded(codec);
     JSAMPARRAY line = codec->mem->alloc_sarray(reinterpret_cast<j_common_ptr>(codec), JPOOL_IMAGE,
                                                codec->output_width * spec, 1);
     const size_t kept = std::min(codec->output_width, dst->width) * spec;
@@ -228,9 +286,10 @@ int __jpegstore_load(jpegstore* self, const lrect*, imgdscr* dst, const lrect* d
             return -1;
         to = image_dscr(&held);
     }
+    Scans scans;
     Decoded decoded;
     if (with_codec<jpeg_decompress_struct>(
-            [&](j_decompress_ptr codec) { return decode(codec, &source, to, &decoded); }) < 0)
+            [&](j_decompress_ptr codec) { return decode(codec, &source, to, &scans, &decoded); }) < 0)
         return -1;
     if (to != dst)
         for (uint32_t y = 0; y < decoded.lines; ++y)
