@@ -203,6 +203,20 @@ void kernel_event_kill(void* key, const cbrec* event)
     evtque_remove(&s_kernel.queue, key, event);
 }
 
+bool kernel_event_post(void* key, const cbrec* event, tmr* stand_in)
+{
+    if (kernel_event_trigger(key, event))
+        return true;
+    kernel_timer_arm(stand_in);
+    return stand_in->state == TimerState::Armed;
+}
+
+void kernel_event_withdraw(void* key, const cbrec* event, tmr* stand_in)
+{
+    kernel_event_kill(key, event);
+    kernel_timer_disarm(stand_in);
+}
+
 int kernel_cbstartup_attach(const cbrec* callback)
 {
     return s_kernel.on_startup.attach(callback);

@@ -46,6 +46,15 @@ bool kernel_event_pending();
 /// Cancels every queued event with that key, context and function.
 void kernel_event_kill(void* key, const cbrec* event);
 
+/// For work that nothing else would carry on: queues `event` as kernel_event_trigger() does, or if the queue
+/// is full arms `stand_in`, a timer of period 0 whose callback does what the event does. The loop's next turn
+/// then runs it. False only if neither was done, as once the kernel has stopped. Only the loop's thread may
+/// call it.
+bool kernel_event_post(void* key, const cbrec* event, tmr* stand_in);
+
+/// Cancels what kernel_event_post() queued or armed.
+void kernel_event_withdraw(void* key, const cbrec* event, tmr* stand_in);
+
 // The application's callbacks, to be attached after kernel_init(). Attaching gives 0, or -1 while another
 // record is attached; the record must stay in place. Detaching brings the default back. The first two are
 // called only if every module has started, and by default print a line. The default exit callback is exit(0).

@@ -88,12 +88,7 @@ bool give_way(msgclt* self)
 {
     if (!kernel_event_pending() && !loop_turn_due())
         return false;
-    if (kernel_event_trigger(self, &self->resume)) {
-        self->resuming = true;
-    } else {
-        kernel_timer_arm(&self->stand_in);
-        self->resuming = self->stand_in.state == TimerState::Armed; // not once the kernel has stopped
-    }
+    self->resuming = kernel_event_post(self, &self->resume, &self->stand_in);
     return self->resuming;
 }
 
@@ -191,10 +186,8 @@ void msgclt_close(msgclt* self)
     ipcsnd_send(&self->connection, &request, sizeof request, nullptr, 0);
     ipcsnd_close(&self->connection);
     pulshnd_unregister(&self->pulse_handler);
-    if (std::exchange(self->resuming, false)) {
-        kernel_event_kill(self, &self->resume);
-        kernel_timer_disarm(&self->stand_in);
-    }
+    if (std::exchange(self->resuming, false))
+        kernel_event_withdraw(self, &self->resume, &self->stand_in);
     forget_message(self);
 }
 

@@ -76,18 +76,15 @@ int netchn_start(netchn* self, netsvr* server, Socket handle)
     std::printf("netchn_start(): %s\n", inetaddr_text(&self->peer).data());
     self->server = server;
     self->state = NetchnState::Starting;
-    if (!kernel_event_trigger(self, &self->start_event))
-        kernel_timer_arm(&self->stand_in);
+    kernel_event_post(self, &self->start_event, &self->stand_in);
     return 0;
 }
 
 void netchn_finish(netchn* self)
 {
     std::printf("netchn_finish(): %s\n", inetaddr_text(&self->peer).data());
-    if (self->state == NetchnState::Starting) {
-        kernel_event_kill(self, &self->start_event);
-        kernel_timer_disarm(&self->stand_in);
-    }
+    if (self->state == NetchnState::Starting)
+        kernel_event_withdraw(self, &self->start_event, &self->stand_in);
     netio_finish(self);
     self->server = nullptr;
     self->state = NetchnState::Idle;

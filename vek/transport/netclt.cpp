@@ -11,13 +11,6 @@ constexpr uint32_t connect_period_ms = 1000;
 
 enum class Retry { AtOnce, AfterPause };
 
-/// Nothing else would start the client again, so a full queue must not lose its event.
-void start_later(netclt* self)
-{
-    if (!kernel_event_trigger(self, &self->start_event))
-        kernel_timer_arm(&self->stand_in);
-}
-
 void connect(netclt* self)
 {
     if (netio_connect(self, &self->target) < 0)
@@ -53,7 +46,7 @@ void netclt_onconnect(netclt* self, int ok)
         return;
     netio_finish(self);
     self->state = NetcltState::Attached;
-    start_later(self);
+    kernel_event_post(self, &self->start_event, &self->stand_in);
 }
 
 void netclt_onstart(netclt* self)
@@ -73,7 +66,7 @@ void lose_connection(netio* connection, const char* reason, Retry retry)
     self->state = NetcltState::Attached;
     netcnct_notify_disconn(self->connector, self);
     if (self->state != NetcltState::Idle)
-        start_later(self);
+        kernel_event_post(self, &self->start_event, &self->stand_in);
 }
 
 void forget_target(netclt* self)
@@ -118,7 +111,7 @@ int netclt_attach(netclt* self, netcnct* connector, const inetaddr* target, uint
     self->peer_flag = peer_flag;
     self->connector = connector;
     self->state = NetcltState::Attached;
-    start_later(self);
+    kernel_event_post(self, &self->start_event, &self->stand_in);
     std::printf("netclt_attach(): %s\n", inetaddr_text(target).data());
     return 0;
 }
@@ -128,8 +121,7 @@ void netclt_detach(netclt* self)
     std::printf("netclt_detach(): state %d\n", static_cast<int>(self->state));
     if (!self->connector)
         return;
-    kernel_event_kill(self, &self->start_event);
-    kernel_timer_disarm(&self->stand_in);
+    kernel_event_withdraw(self, &self->start_event, &self->stand_in);
     kernel_timer_disarm(&self->connect_timer);
     netio_finish(self);
     forget_target(self);

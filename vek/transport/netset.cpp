@@ -32,8 +32,7 @@ int netset_init(netset* self, const char* product)
 
 void netset_clear(netset* self)
 {
-    kernel_event_kill(self, &self->deadlist_event);
-    kernel_timer_disarm(&self->stand_in);
+    kernel_event_withdraw(self, &self->deadlist_event, &self->stand_in);
     objctman_clear_objctlist(self, &self->active);
     destroy_dead(self);
 }
@@ -43,8 +42,8 @@ void netset_retire(netset* self, netio* connection)
     if (is_dead(self, connection))
         return;
     // Only the first of the dead raises the event, so a dropped one would keep them all.
-    if (self->dead.count == 0 && !kernel_event_trigger(self, &self->deadlist_event))
-        kernel_timer_arm(&self->stand_in);
+    if (self->dead.count == 0)
+        kernel_event_post(self, &self->deadlist_event, &self->stand_in);
     objctman_move_objct(self, &self->active, connection, &self->dead);
 }
 

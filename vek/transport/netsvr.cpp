@@ -68,8 +68,7 @@ int netsvr_register(netsvr* self, uint32_t host, uint16_t port)
     }
     self->address = address;
     self->state = NetsvrState::Bound;
-    if (!kernel_event_trigger(self, &self->register_event))
-        kernel_timer_arm(&self->stand_in);
+    kernel_event_post(self, &self->register_event, &self->stand_in);
     return 0;
 }
 
@@ -80,8 +79,7 @@ void netsvr_unregister(netsvr* self)
         return;
     for (netchn* channel : elements<netchn>(self->channels.active))
         netchn_finish(channel);
-    kernel_event_kill(self, &self->register_event);
-    kernel_timer_disarm(&self->stand_in);
+    kernel_event_withdraw(self, &self->register_event, &self->stand_in);
     netset_clear(&self->channels);
     close_listener(self);
     self->address = {};

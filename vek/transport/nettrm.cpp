@@ -57,10 +57,8 @@ int nettrm_start(nettrm* self, const nettrm_owner* owner)
 
 void nettrm_finish(nettrm* self)
 {
-    if (self->pending && !self->current) {
-        kernel_event_kill(self, &self->write_event);
-        kernel_timer_disarm(&self->stand_in);
-    }
+    if (self->pending && !self->current)
+        kernel_event_withdraw(self, &self->write_event, &self->stand_in);
     bstack_clear(&self->keep_alive);
     bstack_clear(&self->message);
     self->current = nullptr;
@@ -79,8 +77,8 @@ int nettrm_writev(nettrm* self, const bufseg* segments, uint32_t count)
         return -1;
     self->pending = true;
     // Nothing else would start the message, nor would keep-alives go out while it waits.
-    if (!self->current && !kernel_event_trigger(self, &self->write_event))
-        kernel_timer_arm(&self->stand_in);
+    if (!self->current)
+        kernel_event_post(self, &self->write_event, &self->stand_in);
     return 0;
 }
 

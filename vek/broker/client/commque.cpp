@@ -8,8 +8,8 @@ namespace {
 void raise_event(commque* self)
 {
     // Only the first request raises the event, so a dropped one would stall the queue for good.
-    if (self->running && !self->in_handler && !kernel_event_trigger(self, &self->event))
-        kernel_timer_arm(&self->stand_in);
+    if (self->running && !self->in_handler)
+        kernel_event_post(self, &self->event, &self->stand_in);
 }
 
 void run_event(commque* self)
@@ -19,8 +19,7 @@ void run_event(commque* self)
 
 void withdraw_event(commque* self)
 {
-    kernel_event_kill(self, &self->event);
-    kernel_timer_disarm(&self->stand_in);
+    kernel_event_withdraw(self, &self->event, &self->stand_in);
 }
 
 } // namespace

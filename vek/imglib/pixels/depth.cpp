@@ -25,17 +25,10 @@ struct Converter {
         return self->srcy < self->endy;
     }
 
-    /// Nothing else would carry the conversion on, and the operator would refuse all further work.
-    static void next_line_later(Op* self)
-    {
-        if (!kernel_event_trigger(self, &self->rowevent))
-            kernel_timer_arm(&self->stand_in);
-    }
-
     static void on_row_event(Op* self)
     {
         if (convert_next_line(self)) {
-            next_line_later(self);
+            kernel_event_post(self, &self->rowevent, &self->stand_in);
         } else {
             self->busy = false;
             cbrec_call(self->done, self);
@@ -60,7 +53,7 @@ struct Converter {
         self->endy = from.rect.bottom;
         if (self->done) {
             self->busy = true;
-            next_line_later(self);
+            kernel_event_post(self, &self->rowevent, &self->stand_in);
         } else {
             while (convert_next_line(self)) {
             }
@@ -76,10 +69,8 @@ struct Converter {
 
     static void teardown(Op* self)
     {
-        if (self->busy) {
-            kernel_event_kill(self, &self->rowevent);
-            kernel_timer_disarm(&self->stand_in);
-        }
+        if (self->busy)
+            kernel_event_withdraw(self, &self->rowevent, &self->stand_in);
     }
 
     static int init(Op* self, const cbrec* done)
