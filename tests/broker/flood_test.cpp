@@ -183,21 +183,6 @@ const ChildMain emitter_main("flood_emitter", [](const Arguments& arguments) {
     return platform_mainloop();
 });
 
-/// Events that keep the kernel's queue full: each one that runs queues two more, and the queue drops the
-/// rest.
-struct Crowd {
-    static void run(void*, void*)
-    {
-        kernel_event_trigger(nullptr, &event);
-        kernel_event_trigger(nullptr, &event);
-    }
-
-    static void gather() { run(nullptr, nullptr); }
-
-    static inline char context;
-    static constexpr cbrec event{&context, run};
-};
-
 /// Works a while on every value that the emitter sends.
 struct Listener : IAnaoutCnctHnd {
     void cbValue(void*, double) override
@@ -225,7 +210,7 @@ const ChildMain full_queue_main("flood_full_queue", [](const Arguments& argument
 
     const Ticker ticker;
 
-    Crowd::gather();
+    crowd_the_queue([] { return false; });
     std::puts("crowded");
     echo_input();
     std::printf("ticks waited %lld ms at most\n", ticker.longest_ms());

@@ -142,15 +142,9 @@ TEST(Kernel, RunsOnAfterAFailedModuleAndStopsOnlyThoseBeforeIt)
     EXPECT_EQ(printed_by(platform_mainloop), "-b\n~b\n-a\n~a\nexit\n");
 }
 
-/// Events that keep the kernel's queue full for a while: each that runs queues itself again, until the runs
-/// are spent. A stop that has not come a second after the crowd gathered has been lost.
+/// Fills the queue with a crowd that keeps it full for a while, and then asks for the stop. A stop that has
+/// not come a second later has been lost.
 struct Crowd {
-    static void run(void*, void* key)
-    {
-        if (--runs_left > 0)
-            kernel_event_trigger(key, &event);
-    }
-
     static void fill()
     {
         tmr_init(&given_up, nullptr, [](void*, tmr*) {
@@ -159,9 +153,8 @@ struct Crowd {
         });
         given_up.period = 1000;
         kernel_timer_arm(&given_up);
-        for (uint32_t i = 0; i < kernel_event_capacity; ++i)
-            kernel_event_trigger(&keys[i], &event);
-        full = !kernel_event_trigger(&keys[0], &event);
+        crowd_the_queue([] { return --runs_left <= 0; });
+        full = !kernel_event_trigger(nullptr, &nothing);
         ask();
     }
 
@@ -169,8 +162,7 @@ struct Crowd {
     static inline int runs_left;
     static inline void (*ask)();
     static inline tmr given_up;
-    static inline char keys[kernel_event_capacity];
-    static constexpr cbrec event{keys, run};
+    static constexpr cbrec nothing{&full, [](void*, void*) {}};
 };
 
 TEST(Kernel, AStopAskedForWhileTheQueueIsFullIsNotLost)

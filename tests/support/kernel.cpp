@@ -49,10 +49,13 @@ char crowd_keys[kernel_event_capacity];
 void crowd_event(void*, void* key);
 constinit const cbrec crowd{crowd_keys, crowd_event};
 
+/// Two, so that the queue stays full while other events leave it. The second is mostly dropped.
 void crowd_event(void*, void* key)
 {
-    if (!crowd_dispersed())
+    if (!crowd_dispersed()) {
         kernel_event_trigger(key, &crowd);
+        kernel_event_trigger(key, &crowd);
+    }
 }
 
 } // namespace

@@ -34,8 +34,8 @@ void run_pending();
 void run_for(std::chrono::milliseconds duration);
 
 /// Fills the kernel's event queue, so that the next event to be triggered is dropped. Each event of the crowd
-/// that runs queues itself again until `dispersed` holds, which it asks first. From then on every event that
-/// the kernel takes prints the overflow line.
+/// that runs queues two more until `dispersed` holds, which it asks first, so the queue stays full meanwhile
+/// whatever else leaves it. From then on every event that the kernel takes prints the overflow line.
 void crowd_the_queue(std::function<bool()> dispersed = [] { return true; });
 
 /// A running kernel whose modules have been started. It prints nothing of its own and never exits the
