@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <span>
+#include <type_traits>
 
 // In this order: the first says which of the messages exist.
 // clang-format off
@@ -154,6 +155,7 @@ struct Scans : jpeg_progress_mgr {
     int noted = 0;
     std::array<std::bitset<DCTSIZE2>, MAX_COMPONENTS> begun{};
 };
+static_assert(std::is_trivially_destructible_v<Scans>, "libjpeg leaves a failed load by a long jump");
 
 /// Every scan must take the picture further, as each one decodes all the blocks of its components again. A
 /// coefficient's bits come in one first scan (Ah 0) and then refinements of one bit each. libjpeg refuses a
@@ -211,7 +213,7 @@ struct Decoded {
 };
 
 /// A file of several scans is read whole by jpeg_start_decompress, one of a single scan as its lines are.
-int decode(j_decompress_ptr codec, const file* source, imgdscr* dst, Scans* scans, Decoded* decoded)
+int decode(j_decompress_ptr codec, const file* source, imgdscr* dst, Decoded* decoded)
 {
     start_reading(codec, source);
     const imgspec spec = codec->num_components;
@@ -226,8 +228,9 @@ int decode(j_decompress_ptr codec, const file* source, imgdscr* dst, Scans* scan
 
     codec->out_color_space = colour_space(spec);
     codec->mem->max_memory_to_use = libjpeg_memory(codec);
-    scans->progress_monitor = on_progress;
-    codec->progress = scans;
+    Scans scans;
+    scans.progress_monitor = on_progress;
+    codec->progress = &scans;
     jpeg_start_decompress(codec);
     check_every_component_coded(codec);
     JSAMPARRAY line = codec->mem->alloc_sarray(reinterpret_cast<j_common_ptr>(codec), JPOOL_IMAGE,
@@ -286,10 +289,9 @@ int __jpegstore_load(jpegstore* self, const lrect*, imgdscr* dst, const lrect* d
             return -1;
         to = image_dscr(&held);
     }
-    Scans scans;
     Decoded decoded;
     if (with_codec<jpeg_decompress_struct>(
-            [&](j_decompress_ptr codec) { return decode(codec, &source, to, &scans, &decoded); }) < 0)
+            [&](j_decompress_ptr codec) { return decode(codec, &source, to, &decoded); }) < 0)
         return -1;
     if (to != dst)
         for (uint32_t y = 0; y < decoded.lines; ++y)
