@@ -136,9 +136,10 @@ public:
     void run_shift()
     {
         wait_until_ready();
-        if (!trigger_.enabled())
+        const bool learnt = trigger_.enabled();
+        if (!learnt)
             tell("  vision    has no pattern to go by (its log says why)\n");
-        require(trigger_.enabled(), "vision learns its pattern");
+        require(learnt, "vision learns its pattern");
         tell("Vision has learnt its pattern, and both axes are there.\n");
         inspect_part(cell::holes_per_part);
         inspect_part(cell::holes_per_part);
